@@ -1,0 +1,90 @@
+// Per-call bump allocation for the syntax tree.
+//
+// Every node of one expansion lives in one Arena and is freed with it, so
+// trees of any depth are released without recursion. Only trivially
+// destructible types may live here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    void *allocate(std::size_t size, std::size_t align) {
+        std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(cur_) + align - 1) & ~(align - 1);
+        if (cur_ == nullptr || p + size > reinterpret_cast<std::uintptr_t>(end_)) {
+            grow(size + align);
+            p = (reinterpret_cast<std::uintptr_t>(cur_) + align - 1) & ~(align - 1);
+        }
+        cur_ = reinterpret_cast<char *>(p + size);
+        return reinterpret_cast<void *>(p);
+    }
+
+    template <class T, class... Args>
+    T *make(Args &&...args) {
+        static_assert(std::is_trivially_destructible_v<T>, "arena values are never destroyed");
+        return new (allocate(sizeof(T), alignof(T))) T{std::forward<Args>(args)...};
+    }
+
+private:
+    void grow(std::size_t at_least) {
+        std::size_t size = next_block_;
+        while (size < at_least) size *= 2;
+        if (next_block_ < (std::size_t{1} << 24)) next_block_ *= 2;
+        blocks_.emplace_back(new char[size]);
+        cur_ = blocks_.back().get();
+        end_ = cur_ + size;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *cur_ = nullptr;
+    char *end_ = nullptr;
+    std::size_t next_block_ = 4096;
+};
+
+// A growable array in an arena. Growing abandons the old storage, which the
+// arena reclaims at the end of the call; the amortised cost stays constant.
+template <class T>
+class Seq {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    void push(Arena &arena, const T &value) {
+        if (len_ == cap_) {
+            std::uint32_t cap = cap_ ? cap_ * 2 : 4;
+            T *data = static_cast<T *>(arena.allocate(sizeof(T) * cap, alignof(T)));
+            if (len_) std::memcpy(static_cast<void *>(data), data_, sizeof(T) * len_);
+            data_ = data;
+            cap_ = cap;
+        }
+        data_[len_++] = value;
+    }
+
+    std::uint32_t size() const { return len_; }
+    bool empty() const { return len_ == 0; }
+    const T &operator[](std::uint32_t i) const { return data_[i]; }
+    T &operator[](std::uint32_t i) { return data_[i]; }
+    const T &back() const { return data_[len_ - 1]; }
+    T &back() { return data_[len_ - 1]; }
+    const T *begin() const { return data_; }
+    const T *end() const { return data_ + len_; }
+
+private:
+    T *data_ = nullptr;
+    std::uint32_t len_ = 0;
+    std::uint32_t cap_ = 0;
+};
+
+} // namespace qv

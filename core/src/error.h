@@ -1,0 +1,78 @@
+// Parse failures as values.
+//
+// A parse error is an ordered list of messages; each message carries its
+// text, the spans of the first and last offending token and the thread that
+// made it, since span handles are only meaningful on that thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "token.h"
+
+namespace qv {
+
+struct Message {
+    std::string text;
+    Span first;
+    Span last;
+    std::thread::id thread;
+};
+
+class ParseError {
+public:
+    ParseError(std::string text, Span first, Span last)
+        : messages_{Message{std::move(text), first, last, std::this_thread::get_id()}} {}
+    ParseError(std::string text, Span at) : ParseError(std::move(text), at, at) {}
+    explicit ParseError(std::vector<Message> messages) : messages_(std::move(messages)) {}
+
+    const std::vector<Message> &messages() const { return messages_; }
+
+private:
+    std::vector<Message> messages_;
+};
+
+// Either a value or a parse error. The error lives on the heap so that the
+// success road stays one word wider than the value.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(ParseError error) : error_(std::make_unique<ParseError>(std::move(error))) {}
+
+    bool ok() const { return error_ == nullptr; }
+    T &value() { return value_; }
+    const T &value() const { return value_; }
+    ParseError take_error() { return std::move(*error_); }
+    const ParseError &error() const { return *error_; }
+
+private:
+    T value_{};
+    std::unique_ptr<ParseError> error_;
+};
+
+struct Unit {};
+using Status = Result<Unit>;
+inline Status ok() { return Unit{}; }
+
+} // namespace qv
+
+#define QV_CONCAT_(a, b) a##b
+#define QV_CONCAT(a, b) QV_CONCAT_(a, b)
+
+// Evaluates a Result and returns its error from the enclosing function.
+#define QV_CHECK(expr)                                          \
+    do {                                                        \
+        auto qv_check_r_ = (expr);                              \
+        if (!qv_check_r_.ok()) return qv_check_r_.take_error(); \
+    } while (0)
+
+// Declares `var` from a Result, returning the error from the enclosing function.
+#define QV_TRY(var, expr) QV_TRY_(QV_CONCAT(qv_try_r_, __LINE__), var, expr)
+#define QV_TRY_(tmp, var, expr)                  \
+    auto tmp = (expr);                           \
+    if (!tmp.ok()) return tmp.take_error();      \
+    var = std::move(tmp.value())

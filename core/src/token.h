@@ -1,0 +1,68 @@
+// The input token stream as the core sees it: a read-only view of the flat
+// form handed over by the host.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "quarvel/flat.h"
+
+namespace qv {
+
+using Span = qv_span;
+using TokenIndex = std::uint32_t;
+
+enum class Delim : std::uint8_t {
+    Paren = QV_PAREN,
+    Brace = QV_BRACE,
+    Bracket = QV_BRACKET,
+    None = QV_NONE,
+};
+
+class Tokens {
+public:
+    Tokens(const qv_token *tokens, const char *arena) : tokens_(tokens), arena_(arena) {}
+
+    const qv_token &operator[](TokenIndex i) const { return tokens_[i]; }
+
+    std::string_view text(TokenIndex i) const {
+        return {arena_ + tokens_[i].text, tokens_[i].text_len};
+    }
+
+    bool is_ident(TokenIndex i) const { return tokens_[i].kind == QV_IDENT; }
+    bool is_raw(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_RAW) != 0; }
+    bool is_literal(TokenIndex i) const { return tokens_[i].kind == QV_LITERAL; }
+    bool is_group(TokenIndex i) const { return tokens_[i].kind == QV_GROUP; }
+    bool is_none_group(TokenIndex i) const {
+        return is_group(i) && tokens_[i].delim == QV_NONE;
+    }
+    bool is_group(TokenIndex i, Delim d) const {
+        return is_group(i) && tokens_[i].delim == static_cast<std::uint8_t>(d);
+    }
+    bool is_punct(TokenIndex i) const { return tokens_[i].kind == QV_PUNCT; }
+    bool is_punct(TokenIndex i, char c) const {
+        return is_punct(i) && tokens_[i].text_len == 1 && arena_[tokens_[i].text] == c;
+    }
+    char punct_char(TokenIndex i) const { return arena_[tokens_[i].text]; }
+    bool is_joint(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_JOINT) != 0; }
+
+    // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
+    bool is_keyword(TokenIndex i, std::string_view word) const {
+        return is_ident(i) && !is_raw(i) && text(i) == word;
+    }
+
+    Delim delim(TokenIndex i) const { return static_cast<Delim>(tokens_[i].delim); }
+    Span span(TokenIndex i) const { return tokens_[i].span; }
+    Span open_span(TokenIndex i) const { return tokens_[i].open; }
+    Span close_span(TokenIndex i) const { return tokens_[i].close; }
+    // One past the last entry of the group at i (or of the leaf at i).
+    TokenIndex after(TokenIndex i) const {
+        return i + 1 + (is_group(i) ? tokens_[i].extent : 0);
+    }
+
+private:
+    const qv_token *tokens_;
+    const char *arena_;
+};
+
+} // namespace qv
