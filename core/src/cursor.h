@@ -18,7 +18,7 @@ namespace qv {
 
 // Deeper nesting than this is refused with an error instead of risking the
 // compiler's stack, which the core shares.
-inline constexpr std::uint32_t kMaxNesting = 1024;
+inline constexpr std::uint32_t kMaxNesting = 2048;
 
 // State shared by every cursor of one parse.
 struct ParseState {
@@ -199,6 +199,9 @@ public:
     NestingGuard &operator=(const NestingGuard &) = delete;
 
     bool too_deep() const { return state_.depth > kMaxNesting; }
+
+    // The error for a parse that reached the limit at the current token.
+    static ParseError error(const Cursor &c) { return c.error("nesting too deep for the `corresponds` attribute"); }
 
 private:
     ParseState &state_;
