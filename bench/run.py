@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""What the attribute costs a user's build, next to floors, in one run.
+
+  per use: `cargo check` of a crate with N annotated functions, with
+           quarvel_macros, the identity floor, the token-walk floor and no
+           attribute at all; min and median of --runs runs, peak memory.
+  cold:    clean `cargo build` of a tiny crate that uses the attribute, from
+           an empty target directory, with the time spent compiling the C++.
+  core:    the core's throughput on flat input (Google Benchmark, core_bench).
+
+Generated crates and results go under target/bench/. Usage: bench/run.py
+[--sizes 1000,10000] [--runs 5] [--only check,cold,core].
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import usercrate  # noqa: E402
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "target" / "bench"
+CHECK_TARGET = OUT / "check-target"
+
+
+class Variant:
+    def __init__(self, key, label, crate, path):
+        self.key = key
+        self.label = label
+        self.crate = crate  # the macro crate's name, None for no attribute
+        self.path = path
+
+    def dependency(self):
+        return f'{self.crate} = {{ path = "{self.path}" }}\n' if self.crate else ""
+
+    def use_line(self):
+        return f"use {self.crate}::corresponds;" if self.crate else ""
+
+
+OURS = Variant("ours", "(a) quarvel_macros", "quarvel_macros", ROOT)
+IDENTITY = Variant("identity", "(b) identity floor", "bench_identity", ROOT / "bench/floors/identity")
+WALK = Variant("walk", "(c) token-walk floor", "bench_walk", ROOT / "bench/floors/walk")
+BARE = Variant("bare", "(d) no attribute", None, None)
+CHECK_VARIANTS = [OURS, WALK, IDENTITY, BARE]
+COLD_VARIANTS = [OURS, WALK, IDENTITY]
+
+# Targets: per-use overhead against the walk floor and in absolute terms,
+# cold build, core throughput.
+GOAL_RATIO_WALK = 1.25
+GOAL_PER_USE_MS = 0.22
+GOAL_COLD_S = 3.5
+GOAL_TOKENS_PER_S = 50e6
+
+ENV = dict(os.environ, CARGO_INCREMENTAL="0", CARGO_TERM_COLOR="never")
+
+
+def write_crate(dir, name, variant, lib_rs):
+    (dir / "src").mkdir(parents=True, exist_ok=True)
+    manifest = (
+        f'[package]\nname = "{name}"\nversion = "0.0.0"\nedition = "2021"\npublish = false\n\n'
+        f"[dependencies]\n{variant.dependency()}\n[workspace]\n"
+    )
+    for path, text in ((dir / "Cargo.toml", manifest), (dir / "src/lib.rs", lib_rs)):
+        if not path.exists() or path.read_text() != text:
+            path.write_text(text)
+
+
+class Measured:
+    def __init__(self, wall, rss_kb, cpu):
+        self.wall = wall
+        self.rss_kb = rss_kb
+        self.cpu = cpu
+
+
+def measure(cmd, cwd, env=ENV):
+    """Wall time from here, peak resident memory and CPU from /usr/bin/time -v."""
+    report = OUT / "time-v.txt"
+    start = time.perf_counter()
+    proc = subprocess.run(["/usr/bin/time", "-v", "-o", str(report)] + cmd, cwd=cwd, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wall = time.perf_counter() - start
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(cmd)} failed in {cwd}:\n{proc.stdout}{proc.stderr}")
+    text = report.read_text()
+
+    def field(name):
+        return float(re.search(re.escape(name) + r":\s*([\d.]+)", text).group(1))
+
+    cpu = field("User time (seconds)") + field("System time (seconds)")
+    return Measured(wall, int(field("Maximum resident set size (kbytes)")), cpu)
+
+
+def check_suite(sizes, runs):
+    """Per-use cost: every round checks every crate once, so drift in the
+    machine's speed spreads over all of them alike."""
+    crates = {}
+    for n in sizes:
+        for v in CHECK_VARIANTS:
+            dir = OUT / f"user-{v.key}-{n}"
+            write_crate(dir, f"user_{v.key}_{n}", v, usercrate.source(n, v.use_line()))
+            crates[(n, v.key)] = dir
+    env = dict(ENV, CARGO_TARGET_DIR=str(CHECK_TARGET))
+    results = {key: [] for key in crates}
+    cmd = ["cargo", "check", "--offline", "--quiet"]
+    for key, dir in crates.items():
+        measure(cmd, dir, env)  # builds the macro crate; the warm-up run is not counted
+    for r in range(runs):
+        for key, dir in crates.items():
+            os.utime(dir / "src/lib.rs")
+            results[key].append(measure(cmd, dir, env))
+        print(f"  check round {r + 1}/{runs} done", file=sys.stderr)
+    return results
+
+
+def cold_timings(target):
+    """Durations of the macro crate's units from cargo's timing report."""
+    html = (target / "cargo-timings" / "cargo-timing.html").read_text()
+    data = json.loads(re.search(r"const UNIT_DATA = (\[.*?\n\]);", html, re.S).group(1))
+    units = {}
+    for unit in data:
+        units[(unit["name"], unit["target"].strip())] = unit["duration"]
+    return units
+
+
+def cold_suite(runs):
+    results = {}
+    for v in COLD_VARIANTS:
+        dir = OUT / f"cold-{v.key}"
+        lib_rs = usercrate.source(3, v.use_line())
+        write_crate(dir, f"cold_{v.key}", v, lib_rs)
+        target = dir / "target"
+        env = dict(ENV, CARGO_TARGET_DIR=str(target))
+        samples = []
+        for _ in range(runs):
+            shutil.rmtree(target, ignore_errors=True)
+            m = measure(["cargo", "build", "--offline", "--quiet", "--timings"], dir, env)
+            units = cold_timings(target)
+            m.build_script_run = units.get((v.crate, "build-script (run)"), 0.0)
+            samples.append(m)
+        results[v.key] = samples
+        print(f"  cold {v.key} done", file=sys.stderr)
+    return results
+
+
+def core_suite():
+    build = ROOT / "build" / "bench"
+    # The flags build.rs gives the core, so the figures match what users run.
+    flags = build_rs_flags()
+    subprocess.run(["cmake", "-S", str(ROOT / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
+                    f"-DCMAKE_CXX_FLAGS_BENCH={flags}"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(build), "--target", "core_bench", f"-j{os.cpu_count()}"],
+                   check=True, stdout=subprocess.DEVNULL)
+    exe = build / "core_bench"
+    if not exe.exists():
+        sys.exit("core_bench was not built: is libbenchmark-dev installed?")
+    out = OUT / "core_bench.json"
+    subprocess.run([str(exe), "--benchmark_format=json", f"--benchmark_out={out}",
+                    "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
+    return json.loads(out.read_text())["benchmarks"], flags
+
+
+def build_rs_flags():
+    text = (ROOT / "build.rs").read_text()
+    return " ".join(re.findall(r'"(-O\w*)"', text)) + " " + os.environ.get("CXXFLAGS", "")
+
+
+def ms(x):
+    return f"{x * 1e3:8.1f}"
+
+
+def report_check(results, sizes, runs, lines):
+    lines.append(f"## Per use: cargo check, {runs} runs (min / median)")
+    lines.append("")
+    for n in sizes:
+        lines.append(f"N = {n}")
+        lines.append(f"  {'variant':<24}{'min ms':>10}{'median ms':>11}{'per use min':>13}"
+                     f"{'per use med':>13}{'peak MB':>9}")
+        base = results[(n, BARE.key)]
+        base_min = min(m.wall for m in base)
+        base_med = statistics.median(m.wall for m in base)
+        per_use = {}
+        for v in CHECK_VARIANTS:
+            samples = results[(n, v.key)]
+            lo = min(m.wall for m in samples)
+            med = statistics.median(m.wall for m in samples)
+            rss = max(m.rss_kb for m in samples) / 1024
+            if v is BARE:
+                extra = f"{'':>13}{'':>13}"
+            else:
+                per_use[v.key] = ((lo - base_min) / n, (med - base_med) / n)
+                extra = f"{per_use[v.key][0] * 1e3:10.4f} ms{per_use[v.key][1] * 1e3:10.4f} ms"
+            lines.append(f"  {v.label:<24}{ms(lo):>10}{ms(med):>11}{extra}{rss:9.0f}")
+        ours = per_use[OURS.key]
+        for floor in (WALK, IDENTITY):
+            f = per_use[floor.key]
+            ratio = [f"{o / x:6.2f}" if x > 0 else "   n/a" for o, x in zip(ours, f)]
+            lines.append(f"  ours / {floor.label[4:]:<16} {ratio[0]} (min)  {ratio[1]} (median)")
+        if n == max(sizes):
+            ratio = ours[1] / per_use[WALK.key][1] if per_use[WALK.key][1] > 0 else float("inf")
+            goal(lines, f"per use at N={n} <= {GOAL_RATIO_WALK}x token-walk floor (median)", ratio <= GOAL_RATIO_WALK)
+            goal(lines, f"per use at N={n} <= {GOAL_PER_USE_MS} ms (median: {ours[1] * 1e3:.4f} ms)",
+                 ours[1] * 1e3 <= GOAL_PER_USE_MS)
+        lines.append("")
+
+
+def report_cold(results, runs, lines):
+    lines.append(f"## Cold build: cargo build of a 3-function crate, empty target directory, {runs} runs")
+    lines.append("")
+    lines.append(f"  {'variant':<24}{'min s':>8}{'median s':>10}{'CPU s':>8}{'C++ (build script run) s':>26}"
+                 f"{'share':>7}")
+    for v in COLD_VARIANTS:
+        samples = results[v.key]
+        lo = min(m.wall for m in samples)
+        med = statistics.median(m.wall for m in samples)
+        cpu = statistics.median(m.cpu for m in samples)
+        run = statistics.median(m.build_script_run for m in samples)
+        share = f"{run / med * 100:6.0f}%" if run else ""
+        cxx = f"{run:26.2f}" if run else f"{'-':>26}"
+        lines.append(f"  {v.label:<24}{lo:8.2f}{med:10.2f}{cpu:8.2f}{cxx}{share}")
+    med = statistics.median(m.wall for m in results[OURS.key])
+    goal(lines, f"cold build with quarvel_macros <= {GOAL_COLD_S} s (median: {med:.2f} s)", med <= GOAL_COLD_S)
+    lines.append("")
+
+
+def report_core(benchmarks, flags, lines):
+    lines.append(f"## Core throughput on flat input (core_bench, {flags.strip()})")
+    lines.append("")
+    lines.append(f"  {'benchmark':<36}{'tokens':>10}{'time/iter':>14}{'Mtokens/s':>11}{'ns/token':>10}")
+    growth = []
+    slowest = None
+    for b in benchmarks:
+        if b.get("run_type") == "aggregate" or "items_per_second" not in b:
+            continue
+        tokens = b.get("tokens", 0)
+        rate = b["items_per_second"]
+        ns_per_token = 1e9 / rate
+        unit = b["time_unit"]
+        lines.append(f"  {b['name']:<36}{tokens:10.0f}{b['real_time']:11.1f} {unit:<2}{rate / 1e6:11.1f}"
+                     f"{ns_per_token:10.2f}")
+        if b["name"].startswith("Large/"):
+            growth.append((tokens, ns_per_token))
+        slowest = rate if slowest is None else min(slowest, rate)
+    if growth:
+        growth.sort()
+        spread = max(g[1] for g in growth) / min(g[1] for g in growth)
+        lines.append(f"  ns/token from {growth[0][0]:.0f} to {growth[-1][0]:.0f} tokens: "
+                     + ", ".join(f"{g[1]:.2f}" for g in growth) + f" (max/min {spread:.2f})")
+        goal(lines, "linear growth: ns/token within 1.5x from smallest to largest input", spread <= 1.5)
+    if slowest is not None:
+        goal(lines, f">= {GOAL_TOKENS_PER_S / 1e6:.0f} M tokens/s on every input (slowest: {slowest / 1e6:.1f})",
+             slowest >= GOAL_TOKENS_PER_S)
+    lines.append("")
+
+
+def goal(lines, text, met):
+    lines.append(f"  [{'met' if met else 'MISSED'}] {text}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sizes", default="1000,10000", help="numbers of annotated functions")
+    parser.add_argument("--runs", type=int, default=5, help="measured runs per crate (at least 5 for the report)")
+    parser.add_argument("--cold-runs", type=int, default=3)
+    parser.add_argument("--only", default="check,cold,core", help="which parts to run")
+    args = parser.parse_args()
+    sizes = [int(s) for s in args.sizes.split(",")]
+    parts = set(args.only.split(","))
+    OUT.mkdir(parents=True, exist_ok=True)
+
+    lines = [f"# quarvel_macros build cost ({os.cpu_count()} CPUs, {rustc_version()})", ""]
+    if "check" in parts:
+        report_check(check_suite(sizes, args.runs), sizes, args.runs, lines)
+    if "cold" in parts:
+        report_cold(cold_suite(args.cold_runs), args.cold_runs, lines)
+    if "core" in parts:
+        report_core(*core_suite(), lines)
+    text = "\n".join(lines)
+    (OUT / "report.txt").write_text(text + "\n")
+    print(text)
+
+
+def rustc_version():
+    return subprocess.run(["rustc", "--version"], capture_output=True, text=True).stdout.strip()
+
+
+if __name__ == "__main__":
+    main()
