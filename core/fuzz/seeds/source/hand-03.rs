@@ -1,0 +1,2 @@
+r#fn
+impl X { fn m(&'a mut self, _: u8) {} }

@@ -1,0 +1,2 @@
+native_fn
+fn n() { let «x» = «1 + 2»; «f»(«»); }

@@ -1,0 +1,2 @@
+native_fn
+«pub» «fn» «p» «()» «{}»

@@ -1,0 +1,2 @@
+native_fn
+fn q();

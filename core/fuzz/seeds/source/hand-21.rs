@@ -1,0 +1,2 @@
+native_fn
+fn w(x: u8, self) {}
