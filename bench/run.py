@@ -9,7 +9,7 @@
   core:    the core's throughput on flat input (Google Benchmark, core_bench).
 
 Generated crates and results go under target/bench/. Usage: bench/run.py
-[--sizes 1000,10000] [--runs 5] [--only check,cold,core].
+[--sizes 1000,10000] [--runs 5] [--only check,cold,core,flags].
 """
 
 import argparse
@@ -23,6 +23,7 @@ import sys
 import time
 from pathlib import Path
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import usercrate  # noqa: E402
 
@@ -45,12 +46,40 @@ class Variant:
         return f"use {self.crate}::corresponds;" if self.crate else ""
 
 
-OURS = Variant("ours", "(a) quarvel_macros", "quarvel_macros", ROOT)
-IDENTITY = Variant("identity", "(b) identity floor", "bench_identity", ROOT / "bench/floors/identity")
-WALK = Variant("walk", "(c) token-walk floor", "bench_walk", ROOT / "bench/floors/walk")
+OURS = IDENTITY = WALK = None
 BARE = Variant("bare", "(d) no attribute", None, None)
-CHECK_VARIANTS = [OURS, WALK, IDENTITY, BARE]
-COLD_VARIANTS = [OURS, WALK, IDENTITY]
+CHECK_VARIANTS = COLD_VARIANTS = []
+# The tree measured: the working tree, or a snapshot of a commit (--rev).
+SRC = ROOT
+
+
+def use_source(src):
+    global SRC, OURS, IDENTITY, WALK, CHECK_VARIANTS, COLD_VARIANTS
+    SRC = src
+    OURS = Variant("ours", "(a) quarvel_macros", "quarvel_macros", src)
+    IDENTITY = Variant("identity", "(b) identity floor", "bench_identity", src / "bench/floors/identity")
+    WALK = Variant("walk", "(c) token-walk floor", "bench_walk", src / "bench/floors/walk")
+    CHECK_VARIANTS = [OURS, WALK, IDENTITY, BARE]
+    COLD_VARIANTS = [OURS, WALK, IDENTITY]
+
+
+def snapshot(rev):
+    """A clean copy of `rev`, so that edits in progress in the working tree
+    stay out of the figures."""
+    sha = subprocess.run(["git", "rev-parse", "--short", rev], cwd=ROOT, check=True, capture_output=True,
+                         text=True).stdout.strip()
+    dir = OUT / f"rev-{sha}"
+    if not dir.exists():
+        tmp = OUT / f"rev-{sha}.tmp"
+        shutil.rmtree(tmp, ignore_errors=True)
+        tmp.mkdir(parents=True)
+        archive = subprocess.Popen(["git", "archive", sha], cwd=ROOT, stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", str(tmp)], stdin=archive.stdout, check=True)
+        if archive.wait() != 0:
+            sys.exit(f"git archive {sha} failed")
+        tmp.rename(dir)
+    return dir, sha
+
 
 # Targets: per-use overhead against the walk floor and in absolute terms,
 # cold build, core throughput.
@@ -151,10 +180,10 @@ def cold_suite(runs):
 
 
 def core_suite():
-    build = ROOT / "build" / "bench"
+    build = OUT / "core-build"
     # The flags build.rs gives the core, so the figures match what users run.
     flags = build_rs_flags()
-    subprocess.run(["cmake", "-S", str(ROOT / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
+    subprocess.run(["cmake", "-S", str(SRC / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
                     f"-DCMAKE_CXX_FLAGS_BENCH={flags}"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(build), "--target", "core_bench", f"-j{os.cpu_count()}"],
                    check=True, stdout=subprocess.DEVNULL)
@@ -167,8 +196,53 @@ def core_suite():
     return json.loads(out.read_text())["benchmarks"], flags
 
 
+def compile_core(opt, objects):
+    """Wall time of compiling every core source at once, as build.rs does
+    when cargo grants a job per CPU."""
+    sources = sorted((SRC / "core/src").rglob("*.cpp"))
+    flags = ["-std=c++20", opt, "-fPIC", "-fvisibility=hidden", "-Icore/include", "-Icore/src"]
+    cxx = os.environ.get("CXX", "c++")
+    start = time.perf_counter()
+    procs = [subprocess.Popen([cxx] + flags + ["-c", str(src), "-o", str(objects / f"{k}.o")], cwd=SRC)
+             for k, src in enumerate(sources)]
+    if any(p.wait() != 0 for p in procs):
+        sys.exit("compiling the core failed")
+    return time.perf_counter() - start, len(sources)
+
+
+def flags_suite(runs):
+    """Build time of the core against its expansion speed, per -O level."""
+    rows = []
+    objects = OUT / "flags-objects"
+    objects.mkdir(parents=True, exist_ok=True)
+    for opt in ("-O0", "-O1", "-O2", "-O3", "-Os"):
+        compile_s = min(compile_core(opt, objects)[0] for _ in range(runs))
+        build = OUT / f"core-build{opt}"
+        subprocess.run(["cmake", "-S", str(SRC / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
+                        f"-DCMAKE_CXX_FLAGS_BENCH={opt}"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", str(build), "--target", "core_bench", f"-j{os.cpu_count()}"],
+                       check=True, stdout=subprocess.DEVNULL)
+        out = OUT / f"core_bench{opt}.json"
+        subprocess.run([str(build / "core_bench"), "--benchmark_filter=Small/method|Large/100000$",
+                        f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                       check=True, stdout=subprocess.DEVNULL)
+        rates = {b["name"]: b["items_per_second"] for b in json.loads(out.read_text())["benchmarks"]}
+        rows.append((opt, compile_s, rates.get("Small/method", 0), rates.get("Large/100000", 0)))
+        print(f"  flags {opt} done", file=sys.stderr)
+    return rows
+
+
+def report_flags(rows, lines):
+    lines.append("## C++ optimisation level: core compile (all files at once) against expansion speed")
+    lines.append("")
+    lines.append(f"  {'flag':<6}{'compile s':>10}{'Small/method Mtok/s':>21}{'Large/100000 Mtok/s':>21}")
+    for opt, compile_s, small, large in rows:
+        lines.append(f"  {opt:<6}{compile_s:10.2f}{small / 1e6:21.1f}{large / 1e6:21.1f}")
+    lines.append("")
+
+
 def build_rs_flags():
-    text = (ROOT / "build.rs").read_text()
+    text = (SRC / "build.rs").read_text()
     return " ".join(re.findall(r'"(-O\w*)"', text)) + " " + os.environ.get("CXXFLAGS", "")
 
 
@@ -269,19 +343,29 @@ def main():
     parser.add_argument("--sizes", default="1000,10000", help="numbers of annotated functions")
     parser.add_argument("--runs", type=int, default=5, help="measured runs per crate (at least 5 for the report)")
     parser.add_argument("--cold-runs", type=int, default=3)
-    parser.add_argument("--only", default="check,cold,core", help="which parts to run")
+    parser.add_argument("--only", default="check,cold,core", help="which parts to run: check, cold, core, flags (the last only on request)")
+    parser.add_argument("--rev", help="measure a snapshot of this commit instead of the working tree")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
     parts = set(args.only.split(","))
     OUT.mkdir(parents=True, exist_ok=True)
+    tree = "working tree"
+    if args.rev:
+        src, sha = snapshot(args.rev)
+        use_source(src)
+        tree = f"commit {sha}"
+    else:
+        use_source(ROOT)
 
-    lines = [f"# quarvel_macros build cost ({os.cpu_count()} CPUs, {rustc_version()})", ""]
+    lines = [f"# quarvel_macros build cost: {tree}, {os.cpu_count()} CPUs, {rustc_version()}", ""]
     if "check" in parts:
         report_check(check_suite(sizes, args.runs), sizes, args.runs, lines)
     if "cold" in parts:
         report_cold(cold_suite(args.cold_runs), args.cold_runs, lines)
     if "core" in parts:
         report_core(*core_suite(), lines)
+    if "flags" in parts:
+        report_flags(flags_suite(args.cold_runs), lines)
     text = "\n".join(lines)
     (OUT / "report.txt").write_text(text + "\n")
     print(text)
