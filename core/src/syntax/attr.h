@@ -8,14 +8,34 @@
 
 namespace qv::syntax {
 
+struct Path;
+struct Expr;
+
+enum class MetaKind {
+    Path,      // `#[test]`
+    List,      // `#[derive(Debug)]`: the group's tokens are kept as they came
+    NameValue, // `#[doc = "..."]`
+};
+
+// The content inside the brackets, or inside `unsafe(...)`.
+struct Meta {
+    MetaKind kind = MetaKind::Path;
+    Path *path = nullptr;
+    TokenIndex group = 0; // List
+    TokenIndex eq = 0;    // NameValue
+    Expr *value = nullptr;
+};
+
 struct Attribute {
-    TokenIndex pound;
-    bool inner;
-    TokenIndex bang;     // inner attributes only
-    TokenIndex brackets; // the bracket group
-    // The content, kept as the tokens that came.
-    TokenIndex content_begin;
-    TokenIndex content_end;
+    TokenIndex pound = 0;
+    bool inner = false;
+    TokenIndex bang = 0;     // inner attributes only
+    TokenIndex brackets = 0; // the bracket group
+    // `#[unsafe(no_mangle)]`
+    bool is_unsafe = false;
+    TokenIndex unsafe_kw = 0;
+    TokenIndex unsafe_parens = 0;
+    Meta meta;
 };
 
 using Attributes = Seq<Attribute>;
@@ -27,5 +47,6 @@ Status parse_outer_attributes(Cursor &c, Arena &arena, Attributes &out);
 Status parse_inner_attributes(Cursor &c, Arena &arena, Attributes &out);
 
 void print_attribute(const Attribute &attr, Printer &out);
+void print_attributes(const Attributes &attrs, Printer &out);
 
 } // namespace qv::syntax

@@ -31,7 +31,7 @@ Result<FnItem *> parse_function_item(ParseState &state, TokenIndex begin, TokenI
     if (c.at_empty_none_group()) {
         c.skip_group_at_position();
     } else {
-        QV_TRY(fn->vis, parse_visibility(c));
+        QV_TRY(fn->vis, parse_visibility(c, arena));
     }
     QV_TRY(fn->sig, parse_signature(c, arena));
     QV_TRY(fn->body, parse_body(c, arena, fn->attrs));
