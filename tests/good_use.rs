@@ -39,6 +39,9 @@ const ALIASES: &[(&str, &str)] = &[
 fn doc_dir() -> &'static PathBuf {
     static DOCS: OnceLock<PathBuf> = OnceLock::new();
     DOCS.get_or_init(|| {
+        // rustdoc merges a new search index into the old one and leaves empty
+        // rows behind, so start from no documentation at all.
+        support::run_ok(support::cargo("good", &["clean", "--quiet", "--doc"]));
         support::run_ok(support::cargo("good", &["doc", "--quiet", "--no-deps"]));
         support::target_dir().join("doc")
     })
@@ -79,10 +82,10 @@ fn documentation_keeps_the_doc_comment_first() {
     assert!(html[comment..added].contains("</p>"), "the added line is a paragraph of its own");
 }
 
-/// The search index on this rustdoc: `search.index/name/*.js` lists every
-/// name once, sorted, each prefixed by its length as a letter; the alias
-/// table lists, for each name that is an alias, in name order, the row of
-/// the item it stands for.
+/// The search index on this rustdoc (freshly written): `search.index/name/*.js`
+/// lists every name once, sorted, each prefixed by its length as a letter
+/// (`0` for an empty row); the alias table lists, for each name that is an
+/// alias, in name order, the row of the item it stands for.
 #[test]
 fn search_index_finds_the_native_names() {
     let index = doc_dir().join("search.index");
@@ -148,10 +151,9 @@ fn unescape_js(text: &str) -> Vec<u8> {
     out
 }
 
-// Needs the generics grammar in the core: rustc rejects a lifetime after a
-// type parameter unless the macro prints the lifetimes first.
+// rustc rejects a lifetime after a type parameter unless the macro prints
+// the lifetimes first.
 #[test]
-#[ignore = "generics grammar not landed yet"]
 fn lifetimes_are_printed_first() {
     let out = support::run_ok(support::cargo("good_generics", &["run", "--quiet"]));
     assert_eq!(support::text(&out.stdout), "mixed 5 widget\n");

@@ -7,10 +7,15 @@ fn bad_items_are_reported_at_the_offending_token() {
     support::assert_errors("item_errors", &["src/lib.rs"]);
 }
 
-// Needs the parameter and statement grammar in the core; until then the
-// signature and body are read as token runs and these faults pass through.
 #[test]
-#[ignore = "parameter and statement grammar not landed yet"]
-fn bad_parameters_and_statements_are_reported() {
-    support::assert_errors("item_errors_pending", &["src/lib.rs"]);
+fn bad_parameters_are_reported() {
+    support::assert_errors("item_parameters", &["src/lib.rs"]);
+}
+
+// Needs the statement grammar in the core; until then the body is read as a
+// token run and a missing `;` passes through.
+#[test]
+#[ignore = "statement grammar not landed yet"]
+fn bad_statements_are_reported() {
+    support::assert_errors("item_statements", &["src/lib.rs"]);
 }
