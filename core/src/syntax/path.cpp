@@ -129,7 +129,7 @@ Result<GenericArgs *> parse_paren_args(Cursor &c, Arena &arena) {
     return args;
 }
 
-bool at_angle_open(const Cursor &c) { return c.at_punct('<') && !c.at_punct("<=") && !c.at_punct("<-"); }
+bool at_angle_open(const Cursor &c) { return c.at_punct('<') && !c.at_punct("<="); }
 
 } // namespace
 
