@@ -57,15 +57,28 @@ bool at_const_arg(const Cursor &c) {
     return c.at_punct('-') && next_is(c, 1, [](const Tokens &tt, TokenIndex i) { return tt.is_literal(i); });
 }
 
+// Moves past `<` ... `>` by counting angle brackets, without parsing them:
+// parsing them here and again for real doubled the work at every level of
+// nested generic arguments.
+bool skip_angle_args(Cursor &c) {
+    const Tokens &t = c.tokens();
+    int depth = 0;
+    bool after_dash = false;
+    while (!c.eof()) {
+        const TokenIndex i = c.next();
+        if (t.is_punct(i, '<')) ++depth;
+        if (t.is_punct(i, '>') && !after_dash && --depth == 0) return true;
+        after_dash = t.is_punct(i, '-') && t.is_joint(i);
+    }
+    return false;
+}
+
 // `Name` or `Name<args>` followed by `=` or `:` (an associated item constraint).
-bool at_assoc_constraint(const Cursor &c, Arena &arena) {
+bool at_assoc_constraint(const Cursor &c) {
     if (!c.at_ident() || !is_segment_ident(c.tokens(), c.peek())) return false;
     Cursor fork = c;
     fork.bump();
-    if (fork.at_punct('<') && !fork.at_punct("<=")) {
-        auto args = parse_angle_args(fork, arena);
-        if (!args.ok()) return false;
-    }
+    if (fork.at_punct('<') && !fork.at_punct("<=") && !skip_angle_args(fork)) return false;
     return at_single_eq(fork) || at_single_colon(fork);
 }
 
@@ -81,7 +94,7 @@ Result<GenericArg> parse_generic_arg(Cursor &c, Arena &arena) {
         QV_TRY(arg.expr, parse_const_arg(c, arena));
         return arg;
     }
-    if (at_assoc_constraint(c, arena)) {
+    if (at_assoc_constraint(c)) {
         arg.name = c.next();
         if (c.at_punct('<')) {
             QV_TRY(arg.name_args, parse_angle_args(c, arena));
