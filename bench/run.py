@@ -2,14 +2,16 @@
 """What the attribute costs a user's build, next to floors, in one run.
 
   per use: `cargo check` of a crate with N annotated functions, with
-           quarvel_macros, the identity floor, the token-walk floor and no
+           quarvel_macros, the identity floor, the token-walk floor, the
+           token-walk floor that also adds our three doc attributes, and no
            attribute at all; min and median of --runs runs, peak memory.
   cold:    clean `cargo build` of a tiny crate that uses the attribute, from
            an empty target directory, with the time spent compiling the C++.
+  instr:   the same per-use cost in instructions (valgrind), immune to load.
   core:    the core's throughput on flat input (Google Benchmark, core_bench).
 
 Generated crates and results go under target/bench/. Usage: bench/run.py
-[--sizes 1000,10000] [--runs 5] [--only check,cold,core,flags].
+[--sizes 1000,10000] [--runs 5] [--only instr,check,cold,core,flags].
 """
 
 import argparse
@@ -46,7 +48,7 @@ class Variant:
         return f"use {self.crate}::corresponds;" if self.crate else ""
 
 
-OURS = IDENTITY = WALK = None
+OURS = IDENTITY = WALK = DOCS = None
 BARE = Variant("bare", "(d) no attribute", None, None)
 CHECK_VARIANTS = COLD_VARIANTS = []
 # The tree measured: the working tree, or a snapshot of a commit (--rev).
@@ -54,12 +56,13 @@ SRC = ROOT
 
 
 def use_source(src):
-    global SRC, OURS, IDENTITY, WALK, CHECK_VARIANTS, COLD_VARIANTS
+    global SRC, OURS, IDENTITY, WALK, DOCS, CHECK_VARIANTS, COLD_VARIANTS
     SRC = src
     OURS = Variant("ours", "(a) quarvel_macros", "quarvel_macros", src)
     IDENTITY = Variant("identity", "(b) identity floor", "bench_identity", src / "bench/floors/identity")
     WALK = Variant("walk", "(c) token-walk floor", "bench_walk", src / "bench/floors/walk")
-    CHECK_VARIANTS = [OURS, WALK, IDENTITY, BARE]
+    DOCS = Variant("docs", "(e) walk + added docs", "bench_docs", src / "bench/floors/docs")
+    CHECK_VARIANTS = [OURS, DOCS, WALK, IDENTITY, BARE]
     COLD_VARIANTS = [OURS, WALK, IDENTITY]
 
 
@@ -147,6 +150,64 @@ def check_suite(sizes, runs):
             results[key].append(measure(cmd, dir, env))
         print(f"  check round {r + 1}/{runs} done", file=sys.stderr)
     return results
+
+
+def rustc_command(dir, env):
+    """The compiler invocation that `cargo check` makes for the crate itself."""
+    os.utime(dir / "src/lib.rs")
+    proc = subprocess.run(["cargo", "check", "--offline", "-v"], cwd=dir, env=env, capture_output=True, text=True)
+    for line in proc.stderr.splitlines():
+        line = line.strip()
+        if line.startswith("Running `") and f"--crate-name {dir.name.replace('-', '_')}" in line:
+            return line[len("Running `"):-1]
+    sys.exit(f"no compiler invocation found for {dir}:\n{proc.stderr}")
+
+
+def instructions_suite(n):
+    """Instructions the compiler executes, counted by valgrind: unlike time,
+    the count does not move when other work shares the machine."""
+    env = dict(ENV, CARGO_TARGET_DIR=str(CHECK_TARGET))
+    runs = []
+    for v in CHECK_VARIANTS:
+        dir = OUT / f"user-{v.key}-{n}"
+        write_crate(dir, f"user_{v.key}_{n}", v, usercrate.source(n, v.use_line()))
+        cmd = rustc_command(dir, env)
+        out = OUT / f"cachegrind-{v.key}-{n}"
+        out.mkdir(exist_ok=True)
+        cmd = re.sub(r"--out-dir \S+", f"--out-dir {out}", cmd)
+        log = OUT / f"cachegrind-{v.key}-{n}.log"
+        full = (f"valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null "
+                f"--log-file={log} {cmd}")
+        runs.append((v, log, subprocess.Popen(full, shell=True, cwd=dir, env=env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)))
+    counts = {}
+    for v, log, proc in runs:
+        if proc.wait() != 0:
+            sys.exit(f"the compiler failed under valgrind, see {log}")
+        counts[v.key] = int(re.search(r"I\s+refs:\s+([\d,]+)", log.read_text()).group(1).replace(",", ""))
+    return counts
+
+
+def report_instructions(counts, n, lines):
+    lines.append(f"## Per use in instructions: the compiler's check of the N = {n} crate under valgrind")
+    lines.append("")
+    lines.append(f"  {'variant':<24}{'instructions':>16}{'per use':>12}")
+    base = counts[BARE.key]
+    per_use = {}
+    for v in CHECK_VARIANTS:
+        extra = ""
+        if v is not BARE:
+            per_use[v.key] = (counts[v.key] - base) / n
+            extra = f"{per_use[v.key]:12.0f}"
+        lines.append(f"  {v.label:<24}{counts[v.key]:16,}{extra}")
+    ours = per_use[OURS.key]
+    for floor in (DOCS, WALK, IDENTITY):
+        f = per_use[floor.key]
+        lines.append(f"  {'ours / ' + floor.label[4:]:<40}{ours / f if f > 0 else float('nan'):12.2f}")
+    f = per_use[WALK.key]
+    goal(lines, f"per use <= {GOAL_RATIO_WALK}x token-walk floor, in instructions ({ours / f:.2f})",
+         ours <= GOAL_RATIO_WALK * f)
+    lines.append("")
 
 
 def cold_timings(target):
@@ -251,37 +312,39 @@ def ms(x):
 
 
 def report_check(results, sizes, runs, lines):
-    lines.append(f"## Per use: cargo check, {runs} runs (min / median)")
+    lines.append(f"## Per use: cargo check, {runs} runs; wall min and median, CPU (user + sys) median")
     lines.append("")
     for n in sizes:
         lines.append(f"N = {n}")
-        lines.append(f"  {'variant':<24}{'min ms':>10}{'median ms':>11}{'per use min':>13}"
-                     f"{'per use med':>13}{'peak MB':>9}")
-        base = results[(n, BARE.key)]
-        base_min = min(m.wall for m in base)
-        base_med = statistics.median(m.wall for m in base)
-        per_use = {}
+        lines.append(f"  {'':<24}{'whole check, ms':^30}{'per use, ms':^30}")
+        lines.append(f"  {'variant':<24}{'min':>10}{'median':>10}{'CPU':>10}{'min':>10}{'median':>10}{'CPU':>10}"
+                     f"{'peak MB':>9}")
+        stats = {}
         for v in CHECK_VARIANTS:
             samples = results[(n, v.key)]
-            lo = min(m.wall for m in samples)
-            med = statistics.median(m.wall for m in samples)
-            rss = max(m.rss_kb for m in samples) / 1024
-            if v is BARE:
-                extra = f"{'':>13}{'':>13}"
-            else:
-                per_use[v.key] = ((lo - base_min) / n, (med - base_med) / n)
-                extra = f"{per_use[v.key][0] * 1e3:10.4f} ms{per_use[v.key][1] * 1e3:10.4f} ms"
-            lines.append(f"  {v.label:<24}{ms(lo):>10}{ms(med):>11}{extra}{rss:9.0f}")
+            stats[v.key] = (min(m.wall for m in samples), statistics.median(m.wall for m in samples),
+                            statistics.median(m.cpu for m in samples))
+        base = stats[BARE.key]
+        per_use = {}
+        for v in CHECK_VARIANTS:
+            rss = max(m.rss_kb for m in results[(n, v.key)]) / 1024
+            extra = ""
+            if v is not BARE:
+                per_use[v.key] = [(x - b) / n for x, b in zip(stats[v.key], base)]
+                extra = "".join(f"{x * 1e3:10.4f}" for x in per_use[v.key])
+            lines.append(f"  {v.label:<24}" + "".join(ms(x).rjust(10) for x in stats[v.key])
+                         + f"{extra:<30}{rss:9.0f}")
         ours = per_use[OURS.key]
-        for floor in (WALK, IDENTITY):
-            f = per_use[floor.key]
-            ratio = [f"{o / x:6.2f}" if x > 0 else "   n/a" for o, x in zip(ours, f)]
-            lines.append(f"  ours / {floor.label[4:]:<16} {ratio[0]} (min)  {ratio[1]} (median)")
+        for floor in (DOCS, WALK, IDENTITY):
+            ratio = [f"{o / x:10.2f}" if x > 0 else f"{'n/a':>10}" for o, x in zip(ours, per_use[floor.key])]
+            lines.append(f"  {'ours / ' + floor.label[4:]:<54}" + "".join(ratio))
         if n == max(sizes):
-            ratio = ours[1] / per_use[WALK.key][1] if per_use[WALK.key][1] > 0 else float("inf")
-            goal(lines, f"per use at N={n} <= {GOAL_RATIO_WALK}x token-walk floor (median)", ratio <= GOAL_RATIO_WALK)
-            goal(lines, f"per use at N={n} <= {GOAL_PER_USE_MS} ms (median: {ours[1] * 1e3:.4f} ms)",
-                 ours[1] * 1e3 <= GOAL_PER_USE_MS)
+            walk = per_use[WALK.key]
+            ratio = ours[0] / walk[0] if walk[0] > 0 else float("inf")
+            goal(lines, f"per use at N={n} <= {GOAL_RATIO_WALK}x token-walk floor (min: {ratio:.2f})",
+                 ratio <= GOAL_RATIO_WALK)
+            goal(lines, f"per use at N={n} <= {GOAL_PER_USE_MS} ms (min: {ours[0] * 1e3:.4f} ms)",
+                 ours[0] * 1e3 <= GOAL_PER_USE_MS)
         lines.append("")
 
 
@@ -343,8 +406,11 @@ def main():
     parser.add_argument("--sizes", default="1000,10000", help="numbers of annotated functions")
     parser.add_argument("--runs", type=int, default=5, help="measured runs per crate (at least 5 for the report)")
     parser.add_argument("--cold-runs", type=int, default=3)
-    parser.add_argument("--only", default="check,cold,core", help="which parts to run: check, cold, core, flags (the last only on request)")
+    parser.add_argument("--only", default="instr,check,cold,core",
+                        help="which parts to run: instr, check, cold, core, flags (the last only on request)")
+    parser.add_argument("--instr-size", type=int, default=1000, help="N for the instruction count")
     parser.add_argument("--rev", help="measure a snapshot of this commit instead of the working tree")
+    parser.add_argument("--tree", help="measure another checkout of the repository")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
     parts = set(args.only.split(","))
@@ -354,10 +420,15 @@ def main():
         src, sha = snapshot(args.rev)
         use_source(src)
         tree = f"commit {sha}"
+    elif args.tree:
+        use_source(Path(args.tree).resolve())
+        tree = str(SRC)
     else:
         use_source(ROOT)
 
     lines = [f"# quarvel_macros build cost: {tree}, {os.cpu_count()} CPUs, {rustc_version()}", ""]
+    if "instr" in parts:
+        report_instructions(instructions_suite(args.instr_size), args.instr_size, lines)
     if "check" in parts:
         report_check(check_suite(sizes, args.runs), sizes, args.runs, lines)
     if "cold" in parts:
@@ -366,6 +437,8 @@ def main():
         report_core(*core_suite(), lines)
     if "flags" in parts:
         report_flags(flags_suite(args.cold_runs), lines)
+    lines.append("load average (1, 5, 15 min) at the end: " + ", ".join(f"{x:.1f}" for x in os.getloadavg())
+                 + "; other work on the machine shows up as noise")
     text = "\n".join(lines)
     (OUT / "report.txt").write_text(text + "\n")
     print(text)
