@@ -66,16 +66,21 @@ pub fn c_label_len(label: &CStr) -> usize {
 /// A width and a height, in pixels.
 #[derive(Debug, Clone, Copy, PartialEq, Eq, Default)]
 pub struct Size {
+    /// Across, in pixels.
     pub width: u32,
+    /// Down, in pixels.
     pub height: u32,
 }
 
 /// What a widget shows, which decides how the native library draws it.
 #[derive(Debug, Clone, Copy, PartialEq, Eq, Default)]
 pub enum Kind {
+    /// A frame for other widgets.
     #[default]
     Panel,
+    /// A label that can be pressed.
     Button,
+    /// A label only.
     Text,
 }
 
