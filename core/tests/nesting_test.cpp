@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "check.h"
@@ -140,6 +141,9 @@ const Nest kNests[] = {
     {"struct patterns", "fn f() { let ", "S { a: ", "x", " }", " = y; }"},
     {"attribute arguments", "#[a", "(", "", ")", "] fn f() {}"},
 };
+
+// Names the construct in test output instead of the parameter's bytes.
+void PrintTo(const Nest &nest, std::ostream *os) { *os << nest.name; }
 
 struct Outcome {
     std::string fault;       // a failed output check
