@@ -59,6 +59,8 @@ bool at_label(const Cursor &c) {
     return c.peek_nth(2, colon) && c.tokens().is_punct(colon, ':') && !c.tokens().is_joint(colon);
 }
 
+bool none_group_at(const Cursor &c) { return c.position() < c.end() && c.tokens().is_none_group(c.position()); }
+
 bool next_is_group(const Cursor &c, unsigned n, Delim d) {
     TokenIndex tok;
     return c.peek_nth(n, tok) && c.tokens().is_group(tok, d);
@@ -148,6 +150,7 @@ struct Parser {
     Result<Expr *> unary(bool no_struct) {
         NestingGuard guard(c.state());
         if (guard.too_deep()) return NestingGuard::error(c);
+        if (Expr *g = none_group()) return postfix(g);
         if (c.at_punct('#')) {
             Attributes attrs;
             QV_CHECK(parse_outer_attributes(c, arena, attrs));
@@ -283,9 +286,6 @@ struct Parser {
     }
 
     Result<Expr *> atom(bool no_struct) {
-        if (const TokenIndex pos = c.position(); pos < c.end() && c.tokens().is_none_group(pos)) {
-            if (Expr *g = none_group(pos)) return g;
-        }
         const Tokens &t = c.tokens();
         if (c.eof()) return c.error("expected an expression");
         if (c.at_literal() || c.at_keyword("true") || c.at_keyword("false")) {
@@ -329,9 +329,12 @@ struct Parser {
         return path_expr(no_struct);
     }
 
-    // An expression that fills a none-delimited group, kept in its group;
-    // null when the group holds something else, which is then read through.
-    Expr *none_group(TokenIndex group) {
+    // An expression that fills the none-delimited group at the position,
+    // kept in its group; null when there is none or it holds something else,
+    // which is then read through.
+    Expr *none_group() {
+        const TokenIndex group = c.position();
+        if (group >= c.end() || !c.tokens().is_none_group(group)) return nullptr;
         Cursor inner = c.enter(group);
         if (inner.eof()) return nullptr;
         Parser p{inner, arena};
@@ -643,7 +646,7 @@ struct Parser {
     // A statement's or arm's expression: one that starts block-like ends
     // there, unless a method call, field or `?` continues it.
     Result<Expr *> stmt_expr() {
-        if (c.eof() || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') ||
+        if (c.eof() || none_group_at(c) || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') ||
             c.at_punct('&') || at_range_op(c)) {
             return expr(false);
         }
