@@ -241,7 +241,7 @@ def cold_suite(runs):
 
 
 def core_suite():
-    build = OUT / "core-build"
+    build = SRC / "build" / "bench"
     # The flags build.rs gives the core, so the figures match what users run.
     flags = build_rs_flags()
     subprocess.run(["cmake", "-S", str(SRC / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
@@ -278,7 +278,7 @@ def flags_suite(runs):
     objects.mkdir(parents=True, exist_ok=True)
     for opt in ("-O0", "-O1", "-O2", "-O3", "-Os"):
         compile_s = min(compile_core(opt, objects)[0] for _ in range(runs))
-        build = OUT / f"core-build{opt}"
+        build = SRC / "build" / f"bench{opt}"
         subprocess.run(["cmake", "-S", str(SRC / "core"), "-B", str(build), "-DCMAKE_BUILD_TYPE=Bench",
                         f"-DCMAKE_CXX_FLAGS_BENCH={opt}"], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", str(build), "--target", "core_bench", f"-j{os.cpu_count()}"],
@@ -339,12 +339,13 @@ def report_check(results, sizes, runs, lines):
             ratio = [f"{o / x:10.2f}" if x > 0 else f"{'n/a':>10}" for o, x in zip(ours, per_use[floor.key])]
             lines.append(f"  {'ours / ' + floor.label[4:]:<54}" + "".join(ratio))
         if n == max(sizes):
+            # Judged on medians: a difference of two minima rests on two single runs.
             walk = per_use[WALK.key]
-            ratio = ours[0] / walk[0] if walk[0] > 0 else float("inf")
-            goal(lines, f"per use at N={n} <= {GOAL_RATIO_WALK}x token-walk floor (min: {ratio:.2f})",
+            ratio = ours[1] / walk[1] if walk[1] > 0 else float("inf")
+            goal(lines, f"per use at N={n} <= {GOAL_RATIO_WALK}x token-walk floor (median: {ratio:.2f})",
                  ratio <= GOAL_RATIO_WALK)
-            goal(lines, f"per use at N={n} <= {GOAL_PER_USE_MS} ms (min: {ours[0] * 1e3:.4f} ms)",
-                 ours[0] * 1e3 <= GOAL_PER_USE_MS)
+            goal(lines, f"per use at N={n} <= {GOAL_PER_USE_MS} ms (median: {ours[1] * 1e3:.4f} ms)",
+                 ours[1] * 1e3 <= GOAL_PER_USE_MS)
         lines.append("")
 
 
@@ -379,9 +380,8 @@ def report_core(benchmarks, flags, lines):
         tokens = b.get("tokens", 0)
         rate = b["items_per_second"]
         ns_per_token = 1e9 / rate
-        unit = b["time_unit"]
-        lines.append(f"  {b['name']:<36}{tokens:10.0f}{b['real_time']:11.1f} {unit:<2}{rate / 1e6:11.1f}"
-                     f"{ns_per_token:10.2f}")
+        us = b["real_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+        lines.append(f"  {b['name']:<36}{tokens:10.0f}{us:11.1f} us{rate / 1e6:11.1f}{ns_per_token:10.2f}")
         if b["name"].startswith("Large/"):
             growth.append((tokens, ns_per_token))
         slowest = rate if slowest is None else min(slowest, rate)
