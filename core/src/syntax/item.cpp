@@ -414,8 +414,9 @@ struct ItemParser {
 
     Result<Item *> macro_item() {
         auto *item = make<MacroItem>(arena, ItemKind::Macro, attrs, vis);
-        QV_TRY(Path * path, parse_path(c, arena, PathStyle::Mod));
-        if (!parse_macro_tail(c, path, item->mac)) return c.error("expected an item");
+        Cursor start = c;
+        Result<Path *> path = parse_path(c, arena, PathStyle::Mod);
+        if (!path.ok() || !parse_macro_tail(c, path.value(), item->mac)) return start.error("expected an item");
         if (c.tokens().is_group(item->mac.group, Delim::Brace) && !c.at_punct(';')) return item;
         item->has_semi = true;
         QV_TRY(item->semi, expect_semi(c));
