@@ -1,13 +1,11 @@
 #include "compile_error.h"
 
-#include <thread>
-
 namespace qv {
 
 namespace {
 
 void print_message(const Message &m, Span call_site, Printer &out) {
-    const bool same_thread = m.thread == std::this_thread::get_id();
+    const bool same_thread = m.thread == ThreadId::current();
     const Span first = same_thread ? m.first : call_site;
     const Span last = same_thread ? m.last : call_site;
     out.punct(':', true, first);

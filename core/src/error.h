@@ -5,9 +5,10 @@
 // made it, since span handles are only meaningful on that thread.
 #pragma once
 
+#include <pthread.h>
+
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,17 +16,25 @@
 
 namespace qv {
 
+// The identity of a thread; <thread> would cost every file of the core a
+// second of compile time for this one comparison.
+struct ThreadId {
+    pthread_t id;
+    static ThreadId current() { return ThreadId{pthread_self()}; }
+    bool operator==(const ThreadId &other) const { return pthread_equal(id, other.id) != 0; }
+};
+
 struct Message {
     std::string text;
     Span first;
     Span last;
-    std::thread::id thread;
+    ThreadId thread;
 };
 
 class ParseError {
 public:
     ParseError(std::string text, Span first, Span last)
-        : messages_{Message{std::move(text), first, last, std::this_thread::get_id()}} {}
+        : messages_{Message{std::move(text), first, last, ThreadId::current()}} {}
     ParseError(std::string text, Span at) : ParseError(std::move(text), at, at) {}
     explicit ParseError(std::vector<Message> messages) : messages_(std::move(messages)) {}
 

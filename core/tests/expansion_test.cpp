@@ -222,8 +222,8 @@ TEST_F(CompileErrorTest, RunOfTokensPutsPathAtFirstAndGroupAtLast) {
 
 TEST_F(CompileErrorTest, TwoMessagesGiveTwoInvocationsInOrder) {
     host.load("x", "a b");
-    std::vector<qv::Message> messages{{"one", first(), first(), std::this_thread::get_id()},
-                                      {"two", second(), second(), std::this_thread::get_id()}};
+    std::vector<qv::Message> messages{{"one", first(), first(), qv::ThreadId::current()},
+                                      {"two", second(), second(), qv::ThreadId::current()}};
     EXPECT_EQ(render(qv::ParseError(std::move(messages))),
               compile_error_at("one", "1:1") + " " + compile_error_at("two", "1:3"));
 }
