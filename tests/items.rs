@@ -12,10 +12,7 @@ fn bad_parameters_are_reported() {
     support::assert_errors("item_parameters", &["src/lib.rs"]);
 }
 
-// Needs the statement grammar in the core; until then the body is read as a
-// token run and a missing `;` passes through.
 #[test]
-#[ignore = "statement grammar not landed yet"]
 fn bad_statements_are_reported() {
     support::assert_errors("item_statements", &["src/lib.rs"]);
 }
