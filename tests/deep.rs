@@ -3,28 +3,10 @@
 
 mod support;
 
-use std::path::PathBuf;
-
-/// Writes a crate whose lib.rs is `source` and builds it on the shared
-/// target dir; returns whether the build succeeded, and cargo's stderr.
+/// Builds a generated crate; returns whether the build succeeded, and cargo's stderr.
 fn build_generated(name: &str, source: &str) -> (bool, String) {
-    let dir: PathBuf = support::repo_root().join("target").join("generated").join(name);
-    std::fs::create_dir_all(dir.join("src")).expect("creating the crate directory");
-    let manifest = format!(
-        "[package]\nname = \"qv_generated_{name}\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
-         [dependencies]\nquarvel_macros = {{ path = {:?} }}\n\n[workspace]\n",
-        support::repo_root().display().to_string()
-    );
-    std::fs::write(dir.join("Cargo.toml"), manifest).expect("writing Cargo.toml");
-    std::fs::write(dir.join("src/lib.rs"), source).expect("writing lib.rs");
-    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
-    let mut cmd = std::process::Command::new(cargo);
-    cmd.args(["build", "--quiet"])
-        .current_dir(&dir)
-        .env("CARGO_TARGET_DIR", support::target_dir())
-        .env("CARGO_TERM_COLOR", "never")
-        .env_remove("RUSTC_WORKSPACE_WRAPPER");
-    let out = support::run(cmd);
+    let dir = support::generated_crate(name, source);
+    let out = support::run(support::cargo_in(&dir, &["build", "--quiet"]));
     (out.status.success(), support::text(&out.stderr))
 }
 

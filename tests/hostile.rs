@@ -7,32 +7,7 @@
 
 mod support;
 
-use std::path::PathBuf;
 use support::json;
-
-fn generated_crate(name: &str, source: &str) -> PathBuf {
-    let dir = support::repo_root().join("target").join("generated").join(name);
-    std::fs::create_dir_all(dir.join("src")).expect("creating the crate directory");
-    let manifest = format!(
-        "[package]\nname = \"qv_generated_{name}\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
-         [dependencies]\nquarvel_macros = {{ path = {:?} }}\n\n[workspace]\n",
-        support::repo_root().display().to_string()
-    );
-    std::fs::write(dir.join("Cargo.toml"), manifest).expect("writing Cargo.toml");
-    std::fs::write(dir.join("src/lib.rs"), source).expect("writing lib.rs");
-    dir
-}
-
-fn cargo(dir: &PathBuf, args: &[&str]) -> std::process::Output {
-    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
-    let mut cmd = std::process::Command::new(cargo);
-    cmd.args(args)
-        .current_dir(dir)
-        .env("CARGO_TARGET_DIR", support::target_dir())
-        .env("CARGO_TERM_COLOR", "never")
-        .env_remove("RUSTC_WORKSPACE_WRAPPER");
-    support::run(cmd)
-}
 
 /// Literal texts, each returned by an annotated function and by a plain twin.
 const LITERALS: &[(&str, &str)] = &[
@@ -122,8 +97,8 @@ fn expanding_source() -> String {
 
 #[test]
 fn hostile_but_valid_functions_expand_faithfully() {
-    let dir = generated_crate("hostile_expand", &expanding_source());
-    let out = cargo(&dir, &["test", "--quiet"]);
+    let dir = support::generated_crate("hostile_expand", &expanding_source());
+    let out = support::run(support::cargo_in(&dir, &["test", "--quiet"]));
     let stderr = support::text(&out.stderr);
     assert!(!stderr.contains("panicked"), "the macro panicked:\n{stderr}");
     assert!(out.status.success(), "the crate did not build or its test failed:\n{stderr}\n{}", support::text(&out.stdout));
@@ -199,8 +174,8 @@ fn rejecting_source() -> (String, Vec<Reported>) {
 #[test]
 fn hostile_items_and_arguments_get_our_errors_at_the_right_token() {
     let (source, expected) = rejecting_source();
-    let dir = generated_crate("hostile_reject", &source);
-    let out = cargo(&dir, &["build", "--quiet", "--message-format=json"]);
+    let dir = support::generated_crate("hostile_reject", &source);
+    let out = support::run(support::cargo_in(&dir, &["build", "--quiet", "--message-format=json"]));
     let stdout = support::text(&out.stdout);
     assert!(!stdout.contains("proc macro panicked"), "the macro panicked:\n{stdout}");
     let mut reported = Vec::new();

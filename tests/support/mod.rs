@@ -24,14 +24,34 @@ pub fn fixture_dir(name: &str) -> PathBuf {
 
 /// A cargo command in the fixture's directory, on the shared target dir.
 pub fn cargo(fixture: &str, args: &[&str]) -> Command {
+    cargo_in(&fixture_dir(fixture), args)
+}
+
+/// A cargo command in `dir`, on the shared target dir.
+pub fn cargo_in(dir: &Path, args: &[&str]) -> Command {
     let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
     let mut cmd = Command::new(cargo);
     cmd.args(args)
-        .current_dir(fixture_dir(fixture))
+        .current_dir(dir)
         .env("CARGO_TARGET_DIR", target_dir())
         .env("CARGO_TERM_COLOR", "never")
         .env_remove("RUSTC_WORKSPACE_WRAPPER");
     cmd
+}
+
+/// Writes a crate under target/generated whose lib.rs is `source` and that
+/// depends on the macro; for inputs too large or too odd to commit.
+pub fn generated_crate(name: &str, source: &str) -> PathBuf {
+    let dir = repo_root().join("target").join("generated").join(name);
+    std::fs::create_dir_all(dir.join("src")).expect("creating the crate directory");
+    let manifest = format!(
+        "[package]\nname = \"qv_generated_{name}\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
+         [dependencies]\nquarvel_macros = {{ path = {:?} }}\n\n[workspace]\n",
+        repo_root().display().to_string()
+    );
+    std::fs::write(dir.join("Cargo.toml"), manifest).expect("writing Cargo.toml");
+    std::fs::write(dir.join("src/lib.rs"), source).expect("writing lib.rs");
+    dir
 }
 
 pub fn run(mut cmd: Command) -> Output {
