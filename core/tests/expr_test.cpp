@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "body_fixture.h"
+#include "grammar_fixture.h"
 #include "syntax/expr.h"
 
 namespace {
 
 using namespace qv::syntax;
-using body_fixture::Printed;
+using grammar_fixture::Printed;
 
 // The tree written with a parenthesis around every operator node, the
 // operands in order; anything else is written as its printed source.
@@ -101,7 +101,7 @@ std::string shape(std::string_view text) {
     Shape s{tokens, [&](const Expr &e) {
                 qv::Printer out(tokens);
                 print_expr(e, out);
-                qv_output o = body_fixture::as_output(out);
+                qv_output o = grammar_fixture::as_output(out);
                 std::string src = host.source(o);
                 while (!src.empty() && src.back() == ' ') src.pop_back();
                 return src;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"\u00aba + b\u00bb * c", "(«(a + b)» * c)"}, ShapeCase{"-\u00ab-1\u00bb", "(-«(-1)»)"}));
 
 Printed expr(std::string_view text) {
-    return body_fixture::round_trip(
+    return grammar_fixture::round_trip(
         text, [](qv::Cursor &c, qv::Arena &a) { return parse_expr(c, a); },
         [](Expr *e, qv::Printer &out) { print_expr(*e, out); });
 }
@@ -164,7 +164,7 @@ class ExprRoundTrip : public testing::TestWithParam<const char *> {};
 // input joined it to the next one (`::<`).
 TEST_P(ExprRoundTrip, PrintsBackAsParsed) {
     Printed p = expr(GetParam());
-    EXPECT_EQ(body_fixture::without_joints(p.output), body_fixture::without_joints(p.source));
+    EXPECT_EQ(grammar_fixture::without_joints(p.output), grammar_fixture::without_joints(p.source));
 }
 
 // Operators of several characters print one token per character, joint but
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A struct literal is no operand where a block follows: the braces are the
 // block's.
 TEST(ExprNoStruct, BracesAfterAPathInAConditionAreTheBlock) {
-    Printed p = body_fixture::round_trip(
+    Printed p = grammar_fixture::round_trip(
         "if x == S { a } else { b }", [](qv::Cursor &c, qv::Arena &a) { return parse_expr(c, a); },
         [](Expr *e, qv::Printer &out) {
             ASSERT_EQ(e->kind, ExprKind::If);

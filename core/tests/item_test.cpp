@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "body_fixture.h"
+#include "grammar_fixture.h"
 #include "syntax/block.h"
 #include "syntax/item.h"
 #include "syntax/stmt.h"
@@ -11,11 +11,11 @@
 namespace {
 
 using namespace qv::syntax;
-using body_fixture::Printed;
+using grammar_fixture::Printed;
 
 // The text as a block that must hold items only.
 Printed items(std::string_view text) {
-    return body_fixture::round_trip(
+    return grammar_fixture::round_trip(
         text, [](qv::Cursor &c, qv::Arena &a) { return parse_block_contents(c, 0, a); },
         [](const Block &b, qv::Printer &out) {
             for (const Stmt *s : b.stmts) EXPECT_EQ(s->kind, StmtKind::Item);
@@ -27,7 +27,7 @@ class ItemRoundTrip : public testing::TestWithParam<const char *> {};
 
 TEST_P(ItemRoundTrip, PrintsBackAsParsed) {
     Printed p = items(GetParam());
-    EXPECT_EQ(body_fixture::without_joints(p.output), body_fixture::without_joints(p.source));
+    EXPECT_EQ(grammar_fixture::without_joints(p.output), grammar_fixture::without_joints(p.source));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // Signatures of every form parse and print back: same tokens, same spans,
 // punctuation rebuilt one character per token (all but the last joint).
-#include "host.h"
+#include "grammar_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,38 +20,9 @@ namespace {
 using qv::testhost::Host;
 using qv::testhost::SpanStyle;
 
-struct Printed {
-    std::string source; // the input tokens rendered
-    std::string output; // what printing gave, or the error
-};
-
-qv_output as_output(qv::Printer &out) {
-    return qv_output{out.entries().data(), out.entries().size(), out.arena().data(), out.arena().size()};
-}
-
-// Parses the text with `parse` over the whole item, requires that all of it
-// was read, and renders the printed tree.
-template <class Parse, class Print>
-Printed round_trip(std::string_view text, Parse parse, Print print) {
-    Host host;
-    if (auto error = host.load("x", text)) return {"", "lex error " + error->to_string()};
-    const qv_input &in = host.input();
-    qv::Tokens tokens(in.tokens, in.arena);
-    qv::ParseState state(tokens, in.call_site);
-    qv::Cursor c(state, in.arg_len, in.arg_len + in.item_len, in.call_site);
-    qv::Arena arena;
-    auto tree = parse(c, arena);
-    if (!tree.ok()) {
-        const auto &m = tree.error().messages().front();
-        return {host.render_item(), "error " + m.text + " at " + host.render_span(m.first, SpanStyle::Start)};
-    }
-    if (!c.eof()) return {host.render_item(), "stopped at " + host.render_span(c.token_span(c.peek()), SpanStyle::Start)};
-    if (state.has_unread) return {host.render_item(), "unread token"};
-    qv::Printer out(tokens);
-    print(tree.value(), out);
-    qv_output o = as_output(out);
-    return {host.render_item(), host.render(o)};
-}
+using grammar_fixture::as_output;
+using grammar_fixture::Printed;
+using grammar_fixture::round_trip;
 
 Printed signature(std::string_view text) {
     return round_trip(

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "body_fixture.h"
+#include "grammar_fixture.h"
 #include "syntax/block.h"
 #include "syntax/stmt.h"
 
 namespace {
 
 using namespace qv::syntax;
-using body_fixture::Printed;
+using grammar_fixture::Printed;
 
 // The text as the contents of a block.
 Printed block(std::string_view text) {
-    return body_fixture::round_trip(
+    return grammar_fixture::round_trip(
         text, [](qv::Cursor &c, qv::Arena &a) { return parse_block_contents(c, 0, a); },
         [](const Block &b, qv::Printer &out) { print_stmts(b, out); });
 }
@@ -23,7 +23,7 @@ Printed block(std::string_view text) {
 // The statement kinds of a block, e.g. "let expr; empty".
 std::string kinds(std::string_view text) {
     std::string out;
-    body_fixture::round_trip(
+    grammar_fixture::round_trip(
         text, [](qv::Cursor &c, qv::Arena &a) { return parse_block_contents(c, 0, a); },
         [&](const Block &b, qv::Printer &) {
             for (const Stmt *s : b.stmts) {
@@ -44,7 +44,7 @@ class StmtRoundTrip : public testing::TestWithParam<const char *> {};
 
 TEST_P(StmtRoundTrip, PrintsBackAsParsed) {
     Printed p = block(GetParam());
-    EXPECT_EQ(body_fixture::without_joints(p.output), body_fixture::without_joints(p.source));
+    EXPECT_EQ(grammar_fixture::without_joints(p.output), grammar_fixture::without_joints(p.source));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@
 #include "cursor.h"
 #include "printer.h"
 
-namespace body_fixture {
+namespace grammar_fixture {
 
 struct Printed {
     std::string source; // the input tokens rendered
@@ -59,4 +59,4 @@ Printed round_trip(std::string_view text, Parse parse, Print print) {
     return {host.render_item(), host.render(o)};
 }
 
-} // namespace body_fixture
+} // namespace grammar_fixture
