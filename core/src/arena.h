@@ -19,6 +19,9 @@ namespace qv {
 class Arena {
 public:
     Arena() = default;
+    // The first block is sized from an estimate of what the parse needs, so
+    // that a large input does not go through a series of doubling blocks.
+    explicit Arena(std::size_t first_block) : next_block_(first_block < 4096 ? 4096 : first_block) {}
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
 

@@ -30,7 +30,8 @@ void corresponds(const qv_input &in, Printer &out) {
     Result<TokenIndex> ident = parse_argument(arg_state, 0, in.arg_len);
     if (!ident.ok()) return print_compile_error(ident.error(), in.call_site, out);
 
-    Arena arena;
+    // Tree nodes take a few dozen bytes per input token.
+    Arena arena(std::size_t{in.item_len} * 32);
     ParseState item_state(tokens, in.call_site);
     Result<syntax::FnItem *> fn = syntax::parse_function_item(item_state, item_begin, item_end, arena);
     if (!fn.ok()) return print_compile_error(fn.error(), in.call_site, out);
@@ -53,6 +54,8 @@ extern "C" qv_output *qv_expand(const qv_input *input) noexcept {
     auto *result = new qv::OwnedOutput();
     qv::Tokens tokens(input->tokens, input->arena);
     qv::Printer out(tokens);
+    // The output is the item again plus a few dozen entries of documentation.
+    out.reserve(std::size_t{input->item_len} + 64);
     qv::corresponds(*input, out);
     result->entry_store = std::move(out.entries());
     result->arena_store = std::move(out.arena());

@@ -1,27 +1,32 @@
 #include "ident.h"
 
-#include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <string>
 
 namespace qv {
 
-namespace {
-
-// Sorted, for binary search.
-constexpr std::array<std::string_view, 52> kReservedWords = {
-    "Self",  "_",       "abstract", "as",      "async",  "await",   "become", "box",   "break",
-    "const", "continue", "crate",   "do",      "dyn",    "else",    "enum",   "extern", "false",
-    "final", "fn",      "for",      "if",      "impl",   "in",      "let",    "loop",  "macro",
-    "match", "mod",     "move",     "mut",     "override", "priv",  "pub",    "ref",   "return",
-    "self",  "static",  "struct",   "super",   "trait",  "true",    "try",    "type",  "typeof",
-    "unsafe", "unsized", "use",     "virtual", "where",  "while",   "yield",
-};
-
-} // namespace
-
-bool is_reserved_word(std::string_view text) {
-    return std::binary_search(kReservedWords.begin(), kReservedWords.end(), text);
+bool is_reserved_word(std::string_view s) {
+    // By length, then by text: most identifiers are rejected on their length
+    // or first character without a comparison.
+    auto any = [&](std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) {
+            if (s[0] == w[0] && s == w) return true;
+        }
+        return false;
+    };
+    switch (s.size()) {
+    case 1: return s[0] == '_';
+    case 2: return any({"as", "do", "fn", "if", "in"});
+    case 3: return any({"box", "dyn", "for", "let", "mod", "mut", "pub", "ref", "try", "use"});
+    case 4: return any({"Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type"});
+    case 5:
+        return any({"async", "await", "break", "const", "crate", "false", "final", "macro", "match", "super", "trait",
+                    "where", "while", "yield"});
+    case 6: return any({"become", "extern", "return", "static", "struct", "typeof", "unsafe"});
+    case 7: return any({"unsized", "virtual"});
+    case 8: return any({"abstract", "continue", "override"});
+    default: return false;
+    }
 }
 
 Result<TokenIndex> parse_ident(Cursor &c) {

@@ -18,6 +18,9 @@ public:
 
     const Tokens &tokens() const { return tokens_; }
 
+    // Room for `entries` entries, so that a large output grows without copies.
+    void reserve(std::size_t entries) { entries_.reserve(entries); }
+
     // An input leaf token as it came: same text, flags and span.
     void copy(TokenIndex i) { push(QV_OUT_COPY, 0, i, 0, 0); }
 

@@ -48,7 +48,14 @@ public:
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
     bool is_keyword(TokenIndex i, std::string_view word) const {
-        return is_ident(i) && !is_raw(i) && text(i) == word;
+        const qv_token &t = tokens_[i];
+        if (t.kind != QV_IDENT || (t.flags & QV_FLAG_RAW) != 0 || t.text_len != word.size()) return false;
+        // Words are a few characters: a loop beats a call to memcmp.
+        const char *s = arena_ + t.text;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (s[k] != word[k]) return false;
+        }
+        return true;
     }
 
     Delim delim(TokenIndex i) const { return static_cast<Delim>(tokens_[i].delim); }

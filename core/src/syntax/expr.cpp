@@ -31,7 +31,18 @@ constexpr std::array<BinOp, 29> kBinOps = {{
     {"%", Prec::Product},
 }};
 
+// The operator's table entry found from its first character, so that a
+// token that starts none costs one test.
 const BinOp *peek_binop(const Cursor &c) {
+    if (c.eof()) return nullptr;
+    const Tokens &t = c.tokens();
+    const TokenIndex at = c.peek();
+    if (!t.is_punct(at)) return nullptr;
+    switch (t.punct_char(at)) {
+    case '=': case '<': case '>': case '!': case '|': case '&': case '+': case '-': case '*': case '/': case '%':
+    case '^': break;
+    default: return nullptr;
+    }
     // `=>` ends a guard and `->` is no operator.
     if (c.at_punct("=>") || c.at_punct("->")) return nullptr;
     for (const BinOp &op : kBinOps) {

@@ -57,29 +57,16 @@ bool at_const_arg(const Cursor &c) {
     return c.at_punct('-') && next_is(c, 1, [](const Tokens &tt, TokenIndex i) { return tt.is_literal(i); });
 }
 
-// Moves past `<` ... `>` by counting angle brackets, without parsing them:
-// parsing them here and again for real doubled the work at every level of
-// nested generic arguments.
-bool skip_angle_args(Cursor &c) {
-    const Tokens &t = c.tokens();
-    int depth = 0;
-    bool after_dash = false;
-    while (!c.eof()) {
-        const TokenIndex i = c.next();
-        if (t.is_punct(i, '<')) ++depth;
-        if (t.is_punct(i, '>') && !after_dash && --depth == 0) return true;
-        after_dash = t.is_punct(i, '-') && t.is_joint(i);
-    }
-    return false;
-}
-
-// `Name` or `Name<args>` followed by `=` or `:` (an associated item constraint).
-bool at_assoc_constraint(const Cursor &c) {
-    if (!c.at_ident() || !is_segment_ident(c.tokens(), c.peek())) return false;
-    Cursor fork = c;
-    fork.bump();
-    if (fork.at_punct('<') && !fork.at_punct("<=") && !skip_angle_args(fork)) return false;
-    return at_single_eq(fork) || at_single_colon(fork);
+// The segment of `ty` when it is a lone `Name` or `Name<args>`, the only
+// types that may turn out to name an associated item constraint.
+const PathSegment *lone_segment(const Type *ty) {
+    if (ty->kind != TypeKind::Path) return nullptr;
+    const auto *p = static_cast<const PathType *>(ty);
+    if (p->qself || p->path->segments.size() != 1) return nullptr;
+    const PathSegment &seg = p->path->segments[0];
+    if (seg.has_sep) return nullptr;
+    if (seg.args && (seg.args->parenthesized || seg.args->has_turbofish)) return nullptr;
+    return &seg;
 }
 
 Result<GenericArg> parse_generic_arg(Cursor &c, Arena &arena) {
@@ -94,28 +81,30 @@ Result<GenericArg> parse_generic_arg(Cursor &c, Arena &arena) {
         QV_TRY(arg.expr, parse_const_arg(c, arena));
         return arg;
     }
-    if (at_assoc_constraint(c)) {
-        arg.name = c.next();
-        if (c.at_punct('<')) {
-            QV_TRY(arg.name_args, parse_angle_args(c, arena));
-        }
-        arg.eq_or_colon = c.next();
-        if (c.tokens().is_punct(arg.eq_or_colon, '=')) {
-            arg.kind = GenericArgKind::AssocType;
-            if (at_const_arg(c)) {
-                QV_TRY(arg.expr, parse_const_arg(c, arena));
-            } else {
-                QV_TRY(arg.type, parse_type(c, arena));
-            }
-            return arg;
-        }
-        arg.kind = GenericArgKind::AssocBound;
-        arg.bounds = arena.make<Bounds>();
-        QV_CHECK(parse_bounds(c, arena, *arg.bounds, true));
+    // `Name<args>` is parsed once, as a type; the `=` or `:` after it makes
+    // it the name of an associated item constraint instead.
+    QV_TRY(Type * ty, parse_type(c, arena));
+    const PathSegment *seg = lone_segment(ty);
+    if (seg == nullptr || !(at_single_eq(c) || at_single_colon(c))) {
+        arg.kind = GenericArgKind::Type;
+        arg.type = ty;
         return arg;
     }
-    arg.kind = GenericArgKind::Type;
-    QV_TRY(arg.type, parse_type(c, arena));
+    arg.name = seg->ident;
+    arg.name_args = seg->args;
+    arg.eq_or_colon = c.next();
+    if (c.tokens().is_punct(arg.eq_or_colon, '=')) {
+        arg.kind = GenericArgKind::AssocType;
+        if (at_const_arg(c)) {
+            QV_TRY(arg.expr, parse_const_arg(c, arena));
+        } else {
+            QV_TRY(arg.type, parse_type(c, arena));
+        }
+        return arg;
+    }
+    arg.kind = GenericArgKind::AssocBound;
+    arg.bounds = arena.make<Bounds>();
+    QV_CHECK(parse_bounds(c, arena, *arg.bounds, true));
     return arg;
 }
 

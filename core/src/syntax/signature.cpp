@@ -79,6 +79,18 @@ Status check_receiver(const Signature &sig, const Receiver &r, const Tokens &t) 
     return ok();
 }
 
+// A receiver if one is next. Only `&`, `mut` or `self` start one; other
+// parameters skip the attempt and the error it would build.
+bool take_receiver(Cursor &c, Arena &arena, Receiver &out) {
+    if (!c.at_punct('&') && !c.at_keyword("mut") && !c.at_keyword("self")) return false;
+    Cursor fork = c;
+    Result<Receiver> receiver = parse_receiver(fork, arena);
+    if (!receiver.ok()) return false;
+    c = fork;
+    out = receiver.value();
+    return true;
+}
+
 // One parameter; returns true when it was the variadic, which ends the list.
 Result<bool> parse_param(Cursor &c, Arena &arena, Signature &sig, const SignatureContext &context) {
     FnArg arg;
@@ -90,13 +102,9 @@ Result<bool> parse_param(Cursor &c, Arena &arena, Signature &sig, const Signatur
         QV_CHECK(finish_variadic(c, v));
         return true;
     }
-    Cursor fork = c;
-    auto receiver = parse_receiver(fork, arena);
-    if (receiver.ok()) {
-        c = fork;
-        QV_CHECK(check_receiver(sig, receiver.value(), c.tokens()));
+    if (take_receiver(c, arena, arg.receiver)) {
+        QV_CHECK(check_receiver(sig, arg.receiver, c.tokens()));
         arg.kind = FnArgKind::Receiver;
-        arg.receiver = receiver.value();
     } else if (at_bare_type(c) || (context.allow_anonymous && at_anonymous_param(c, arena))) {
         const Span at = c.tokens().span(c.peek());
         auto *wild = arena.make<WildPat>();

@@ -42,7 +42,8 @@ Result<Stmt *> parse_let(Cursor &c, Arena &arena, const Attributes &attrs) {
 // `path! (...)` that stands as a statement by itself: one in braces, or
 // one that a `;` or the end of the block follows. Others start expressions.
 bool at_macro_stmt(const Cursor &c, Arena &arena) {
-    if (!c.at_ident() && !c.at_punct("::")) return false;
+    // A keyword that starts no path fails here, before a fork builds the error.
+    if ((!c.at_ident() && !c.at_punct("::")) || !at_path_start(c)) return false;
     Cursor fork = c;
     Result<Path *> path = parse_path(fork, arena, PathStyle::Mod);
     if (!path.ok() || !fork.at_punct('!') || fork.at_punct("!=")) return false;
