@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "flat_source.h"
+#include "host.h"
 
 namespace {
 
@@ -58,17 +58,17 @@ where
 constexpr std::string_view kStatement =
     "let v = x.wrapping_mul(3) + table[(x & 7) as usize] * f::<u8>(&y, [z; 4]);\n";
 
+// The input lexed by the test host, outside the timed loop.
 struct Expansion {
-    qv::bench::FlatSource source;
-    qv_input input{};
+    qv::testhost::Host host;
     std::uint32_t tokens = 0;
 };
 
-void load(Expansion &e, std::string_view item) {
-    const std::uint32_t arg_len = e.source.lex("qv_native_fn");
-    const std::uint32_t item_len = e.source.lex(item);
-    e.input = e.source.input(arg_len, item_len);
-    e.tokens = arg_len + item_len;
+// False when the host cannot lex `item`.
+bool load(Expansion &e, std::string_view item) {
+    if (e.host.load("qv_native_fn", item)) return false;
+    e.tokens = e.host.input().arg_len + e.host.input().item_len;
+    return true;
 }
 
 std::string large_function(std::int64_t target_tokens) {
@@ -80,10 +80,11 @@ std::string large_function(std::int64_t target_tokens) {
 }
 
 void run(benchmark::State &state, const Expansion &e) {
+    const qv_input &input = e.host.input();
     {
         // A rejected input would measure the error road instead.
-        qv_output *probe = qv_expand(&e.input);
-        const bool printed = probe->count >= e.input.item_len;
+        qv_output *probe = qv_expand(&input);
+        const bool printed = probe->count >= input.item_len;
         qv_output_free(probe);
         if (!printed) {
             state.SkipWithError("the core rejected the input");
@@ -91,7 +92,7 @@ void run(benchmark::State &state, const Expansion &e) {
         }
     }
     for (auto _ : state) {
-        qv_output *out = qv_expand(&e.input);
+        qv_output *out = qv_expand(&input);
         benchmark::DoNotOptimize(out->count);
         qv_output_free(out);
     }
@@ -101,13 +102,13 @@ void run(benchmark::State &state, const Expansion &e) {
 
 void small(benchmark::State &state, std::string_view item) {
     Expansion e;
-    load(e, item);
+    if (!load(e, item)) return state.SkipWithError("the test host could not lex the input");
     run(state, e);
 }
 
 void large(benchmark::State &state) {
     Expansion e;
-    load(e, large_function(state.range(0)));
+    if (!load(e, large_function(state.range(0)))) return state.SkipWithError("the test host could not lex the input");
     run(state, e);
     state.SetComplexityN(e.tokens);
 }

@@ -1,32 +1,58 @@
 #include "ident.h"
 
-#include <initializer_list>
 #include <string>
 
 namespace qv {
 
-bool is_reserved_word(std::string_view s) {
-    // By length, then by text: most identifiers are rejected on their length
-    // or first character without a comparison.
-    auto any = [&](std::initializer_list<std::string_view> words) {
-        for (std::string_view w : words) {
-            if (s[0] == w[0] && s == w) return true;
-        }
-        return false;
-    };
-    switch (s.size()) {
-    case 1: return s[0] == '_';
-    case 2: return any({"as", "do", "fn", "if", "in"});
-    case 3: return any({"box", "dyn", "for", "let", "mod", "mut", "pub", "ref", "try", "use"});
-    case 4: return any({"Self", "else", "enum", "impl", "loop", "move", "priv", "self", "true", "type"});
-    case 5:
-        return any({"async", "await", "break", "const", "crate", "false", "final", "macro", "match", "super", "trait",
-                    "where", "while", "yield"});
-    case 6: return any({"become", "extern", "return", "static", "struct", "typeof", "unsafe"});
-    case 7: return any({"unsized", "virtual"});
-    case 8: return any({"abstract", "continue", "override"});
-    default: return false;
+namespace {
+
+constexpr std::string_view kReservedWords[] = {
+    "Self",  "_",        "abstract", "as",       "async",  "await",  "become", "box",    "break",
+    "const", "continue", "crate",    "do",       "dyn",    "else",   "enum",   "extern", "false",
+    "final", "fn",       "for",      "if",       "impl",   "in",     "let",    "loop",   "macro",
+    "match", "mod",      "move",     "mut",      "override", "priv", "pub",    "ref",    "return",
+    "self",  "static",   "struct",   "super",    "trait",  "true",   "try",    "type",   "typeof",
+    "unsafe", "unsized", "use",      "virtual",  "where",  "while",  "yield",
+};
+
+// A hash of the first and last characters and the length puts at most two
+// words in a bucket, so a lookup is one or two short comparisons.
+constexpr std::size_t kBuckets = 64;
+constexpr std::size_t kPerBucket = 2;
+
+constexpr std::size_t bucket_of(std::string_view s) {
+    return (static_cast<unsigned char>(s.front()) * 2u + static_cast<unsigned char>(s.back()) * 21u + s.size()) %
+           kBuckets;
+}
+
+struct WordTable {
+    std::string_view words[kBuckets][kPerBucket] = {};
+};
+
+constexpr WordTable make_table() {
+    WordTable t;
+    for (std::string_view w : kReservedWords) {
+        std::string_view *slot = t.words[bucket_of(w)];
+        std::size_t k = 0;
+        while (!slot[k].empty()) ++k; // past the end fails the constant evaluation
+        slot[k] = w;
     }
+    return t;
+}
+
+constexpr WordTable kTable = make_table();
+
+} // namespace
+
+bool is_reserved_word(std::string_view s) {
+    if (s.empty() || s.size() > 8) return false;
+    for (std::string_view w : kTable.words[bucket_of(s)]) {
+        if (w.size() != s.size()) continue;
+        std::size_t k = 0;
+        while (k < s.size() && s[k] == w[k]) ++k;
+        if (k == s.size()) return true;
+    }
+    return false;
 }
 
 Result<TokenIndex> parse_ident(Cursor &c) {
