@@ -78,7 +78,7 @@ fn compile_all(sources: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
 }
 
 fn compile_flags() -> Vec<OsString> {
-    let mut flags: Vec<OsString> = ["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-Icore/include", "-Icore/src"]
+    let mut flags: Vec<OsString> = ["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-Icore/include", "-Icore/src"]
         .iter()
         .map(OsString::from)
         .collect();

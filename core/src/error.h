@@ -80,8 +80,13 @@ inline Status ok() { return Unit{}; }
     } while (0)
 
 // Declares `var` from a Result, returning the error from the enclosing function.
+// The Result lives in a statement expression (g++ and clang++ both have them)
+// so that its stack slot ends with it: recursive parsers use dozens of these,
+// and function-scope temporaries would all stay alive in every frame.
 #define QV_TRY(var, expr) QV_TRY_(QV_CONCAT(qv_try_r_, __LINE__), var, expr)
-#define QV_TRY_(tmp, var, expr)                  \
-    auto tmp = (expr);                           \
-    if (!tmp.ok()) return tmp.take_error();      \
-    var = std::move(tmp.value())
+#define QV_TRY_(tmp, var, expr)                     \
+    var = ({                                        \
+        auto tmp = (expr);                          \
+        if (!tmp.ok()) return tmp.take_error();     \
+        std::move(tmp.value());                     \
+    })
