@@ -15,7 +15,7 @@ fn main() {
     let name = format!("{}_core", env::var("CARGO_PKG_NAME").expect("cargo sets the package name"));
     let object = out_dir.join("core.o");
     let mut cmd = Command::new(cxx);
-    cmd.args(["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden", "-I../../../core/include", "-c", "core.cpp", "-o"]);
+    cmd.args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-I../../../core/include", "-c", "core.cpp", "-o"]);
     cmd.arg(&object);
     if let Ok(extra) = env::var("CXXFLAGS") {
         cmd.args(extra.split_whitespace());
