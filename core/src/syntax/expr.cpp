@@ -1,16 +1,22 @@
+// Expressions: operators and precedence, postfix forms, atoms and paths.
 #include "expr.h"
 
 #include <array>
 #include <string_view>
 
 #include "../ident.h"
+#include "expr_parser.h"
 
 namespace qv::syntax {
 
-namespace {
+using detail::make;
+using detail::Parser;
+using detail::Prec;
+using detail::print_closure_expr;
+using detail::print_control_expr;
+using detail::print_struct_expr;
 
-// Binding strength of infix operators, loosest first.
-enum class Prec : std::uint8_t { Assign = 1, Range, Or, And, Compare, BitOr, BitXor, BitAnd, Shift, Sum, Product, Cast };
+namespace {
 
 Prec tighter(Prec p) { return static_cast<Prec>(static_cast<std::uint8_t>(p) + 1); }
 
@@ -61,8 +67,6 @@ PunctTok take_range_op(Cursor &c) {
 
 bool at_dot(const Cursor &c) { return c.at_punct('.') && !c.at_punct(".."); }
 
-bool at_single_colon(const Cursor &c) { return c.at_punct(':') && !c.at_punct("::"); }
-
 // `'a:` before a loop or a block.
 bool at_label(const Cursor &c) {
     if (!at_lifetime(c)) return false;
@@ -82,8 +86,10 @@ bool next_is_keyword(const Cursor &c, unsigned n, std::string_view word) {
     return c.peek_nth(n, tok) && c.tokens().is_keyword(tok, word);
 }
 
-// Whether an operand may start here; decides whether `..`, `break` and
-// `return` have one.
+} // namespace
+
+namespace detail {
+
 bool can_begin_expr(const Cursor &c, bool no_struct) {
     if (c.eof()) return false;
     const Tokens &t = c.tokens();
@@ -98,579 +104,361 @@ bool can_begin_expr(const Cursor &c, bool no_struct) {
     }
 }
 
-template <class T>
-T *make(Arena &arena, ExprKind kind) {
-    T *e = arena.make<T>();
-    e->kind = kind;
+Result<Expr *> Parser::expr(bool no_struct) {
+    return with_prec(no_struct, Prec::Assign);
+}
+
+Result<Expr *> Parser::with_prec(bool no_struct, Prec min) {
+    NestingGuard guard(c.state());
+    if (guard.too_deep()) return NestingGuard::error(c);
+    Expr *lhs = nullptr;
+    if (min <= Prec::Range && at_range_op(c)) {
+        QV_TRY(lhs, range(nullptr, no_struct));
+    } else {
+        QV_TRY(lhs, unary(no_struct));
+    }
+    return binary_rest(lhs, no_struct, min);
+}
+
+Result<Expr *> Parser::range(Expr *lo, bool no_struct) {
+    auto *e = make<RangeExpr>(arena, ExprKind::Range);
+    e->lo = lo;
+    e->op = take_range_op(c);
+    if (can_begin_expr(c, no_struct)) {
+        QV_TRY(e->hi, with_prec(no_struct, Prec::Or));
+    }
     return e;
 }
 
-struct Parser {
-    Cursor &c;
-    Arena &arena;
-
-    Result<Expr *> expr(bool no_struct) { return with_prec(no_struct, Prec::Assign); }
-
-    Result<Expr *> with_prec(bool no_struct, Prec min) {
-        NestingGuard guard(c.state());
-        if (guard.too_deep()) return NestingGuard::error(c);
-        Expr *lhs = nullptr;
+Result<Expr *> Parser::binary_rest(Expr *lhs, bool no_struct, Prec min) {
+    for (;;) {
+        if (min <= Prec::Cast && c.at_keyword("as")) {
+            auto *e = make<CastExpr>(arena, ExprKind::Cast);
+            e->operand = lhs;
+            e->as_kw = c.next();
+            QV_TRY(e->ty, parse_type_no_bounds(c, arena));
+            lhs = e;
+            continue;
+        }
         if (min <= Prec::Range && at_range_op(c)) {
-            QV_TRY(lhs, range(nullptr, no_struct));
-        } else {
-            QV_TRY(lhs, unary(no_struct));
+            QV_TRY(lhs, range(lhs, no_struct));
+            continue;
         }
-        return binary_rest(lhs, no_struct, min);
+        const BinOp *op = peek_binop(c);
+        if (op == nullptr || op->prec < min) return lhs;
+        auto *e = make<BinaryExpr>(arena, ExprKind::Binary);
+        e->lhs = lhs;
+        c.eat_punct(op->text, e->op);
+        // Assignment groups to the right, every other operator to the left.
+        QV_TRY(e->rhs, with_prec(no_struct, op->prec == Prec::Assign ? Prec::Assign : tighter(op->prec)));
+        lhs = e;
     }
+}
 
-    Result<Expr *> range(Expr *lo, bool no_struct) {
-        auto *e = make<RangeExpr>(arena, ExprKind::Range);
-        e->lo = lo;
-        e->op = take_range_op(c);
-        if (can_begin_expr(c, no_struct)) {
-            QV_TRY(e->hi, with_prec(no_struct, Prec::Or));
-        }
+Result<Expr *> Parser::unary(bool no_struct) {
+    NestingGuard guard(c.state());
+    if (guard.too_deep()) return NestingGuard::error(c);
+    if (Expr *g = none_group()) return postfix(g);
+    if (c.at_punct('#')) {
+        Attributes attrs;
+        QV_CHECK(parse_outer_attributes(c, arena, attrs));
+        QV_TRY(Expr * e, unary(no_struct));
+        e->attrs = attrs;
         return e;
     }
-
-    Result<Expr *> binary_rest(Expr *lhs, bool no_struct, Prec min) {
-        for (;;) {
-            if (min <= Prec::Cast && c.at_keyword("as")) {
-                auto *e = make<CastExpr>(arena, ExprKind::Cast);
-                e->operand = lhs;
-                e->as_kw = c.next();
-                QV_TRY(e->ty, parse_type_no_bounds(c, arena));
-                lhs = e;
-                continue;
-            }
-            if (min <= Prec::Range && at_range_op(c)) {
-                QV_TRY(lhs, range(lhs, no_struct));
-                continue;
-            }
-            const BinOp *op = peek_binop(c);
-            if (op == nullptr || op->prec < min) return lhs;
-            auto *e = make<BinaryExpr>(arena, ExprKind::Binary);
-            e->lhs = lhs;
-            c.eat_punct(op->text, e->op);
-            // Assignment groups to the right, every other operator to the left.
-            QV_TRY(e->rhs, with_prec(no_struct, op->prec == Prec::Assign ? Prec::Assign : tighter(op->prec)));
-            lhs = e;
-        }
-    }
-
-    Result<Expr *> unary(bool no_struct) {
-        NestingGuard guard(c.state());
-        if (guard.too_deep()) return NestingGuard::error(c);
-        if (Expr *g = none_group()) return postfix(g);
-        if (c.at_punct('#')) {
-            Attributes attrs;
-            QV_CHECK(parse_outer_attributes(c, arena, attrs));
-            QV_TRY(Expr * e, unary(no_struct));
-            e->attrs = attrs;
-            return e;
-        }
-        if (c.at_punct('-') || c.at_punct('!') || c.at_punct('*')) {
-            auto *e = make<UnaryExpr>(arena, ExprKind::Unary);
-            e->op = c.next();
-            QV_TRY(e->operand, unary(no_struct));
-            return e;
-        }
-        if (c.at_punct('&')) return reference(no_struct);
-        QV_TRY(Expr * e, atom(no_struct));
-        return postfix(e);
-    }
-
-    Result<Expr *> reference(bool no_struct) {
-        NestingGuard guard(c.state());
-        if (guard.too_deep()) return NestingGuard::error(c);
-        auto *e = make<RefExpr>(arena, ExprKind::Ref);
-        // `&&x` is a reference to a reference; each `&` keeps its own token.
-        if (c.at_punct("&&")) {
-            e->amp = c.next();
-            QV_TRY(e->operand, reference(no_struct));
-            return e;
-        }
-        e->amp = c.next();
-        if (c.at_keyword("raw") && (next_is_keyword(c, 1, "const") || next_is_keyword(c, 1, "mut"))) {
-            e->has_raw = true;
-            e->raw_kw = c.next();
-            e->has_mut_or_const = true;
-            e->mut_or_const = c.next();
-        } else if (c.at_keyword("mut")) {
-            e->has_mut_or_const = true;
-            e->mut_or_const = c.next();
-        }
+    if (c.at_punct('-') || c.at_punct('!') || c.at_punct('*')) {
+        auto *e = make<UnaryExpr>(arena, ExprKind::Unary);
+        e->op = c.next();
         QV_TRY(e->operand, unary(no_struct));
         return e;
     }
+    if (c.at_punct('&')) return reference(no_struct);
+    QV_TRY(Expr * e, atom(no_struct));
+    return postfix(e);
+}
 
-    Result<Expr *> postfix(Expr *e) {
-        for (;;) {
-            if (c.at_punct('?')) {
-                auto *t = make<TryExpr>(arena, ExprKind::Try);
-                t->operand = e;
-                t->question = c.next();
-                e = t;
-            } else if (at_dot(c)) {
-                QV_TRY(e, dot(e));
-            } else if (c.at_group(Delim::Paren)) {
-                auto *call = make<CallExpr>(arena, ExprKind::Call);
-                call->callee = e;
-                call->parens = c.next();
-                QV_CHECK(list(call->parens, call->args));
-                e = call;
-            } else if (c.at_group(Delim::Bracket)) {
-                auto *ix = make<IndexExpr>(arena, ExprKind::Index);
-                ix->base = e;
-                ix->brackets = c.next();
-                Cursor inner = c.enter(ix->brackets);
-                Parser p{inner, arena};
-                QV_TRY(ix->index, p.expr(false));
-                c.leave(inner, Delim::Bracket);
-                e = ix;
-            } else {
-                return e;
-            }
-        }
+Result<Expr *> Parser::reference(bool no_struct) {
+    NestingGuard guard(c.state());
+    if (guard.too_deep()) return NestingGuard::error(c);
+    auto *e = make<RefExpr>(arena, ExprKind::Ref);
+    // `&&x` is a reference to a reference; each `&` keeps its own token.
+    if (c.at_punct("&&")) {
+        e->amp = c.next();
+        QV_TRY(e->operand, reference(no_struct));
+        return e;
     }
+    e->amp = c.next();
+    if (c.at_keyword("raw") && (next_is_keyword(c, 1, "const") || next_is_keyword(c, 1, "mut"))) {
+        e->has_raw = true;
+        e->raw_kw = c.next();
+        e->has_mut_or_const = true;
+        e->mut_or_const = c.next();
+    } else if (c.at_keyword("mut")) {
+        e->has_mut_or_const = true;
+        e->mut_or_const = c.next();
+    }
+    QV_TRY(e->operand, unary(no_struct));
+    return e;
+}
 
-    // After `.`: `.await`, a method call, a named field or a tuple index.
-    Result<Expr *> dot(Expr *base) {
-        const Tokens &t = c.tokens();
-        const TokenIndex dot_tok = c.next();
-        if (c.at_keyword("await")) {
-            auto *e = make<AwaitExpr>(arena, ExprKind::Await);
-            e->operand = base;
-            e->dot = dot_tok;
-            e->await_kw = c.next();
+Result<Expr *> Parser::postfix(Expr *e) {
+    for (;;) {
+        if (c.at_punct('?')) {
+            auto *t = make<TryExpr>(arena, ExprKind::Try);
+            t->operand = e;
+            t->question = c.next();
+            e = t;
+        } else if (at_dot(c)) {
+            QV_TRY(e, dot(e));
+        } else if (c.at_group(Delim::Paren)) {
+            auto *call = make<CallExpr>(arena, ExprKind::Call);
+            call->callee = e;
+            call->parens = c.next();
+            QV_CHECK(list(call->parens, call->args));
+            e = call;
+        } else if (c.at_group(Delim::Bracket)) {
+            auto *ix = make<IndexExpr>(arena, ExprKind::Index);
+            ix->base = e;
+            ix->brackets = c.next();
+            Cursor inner = c.enter(ix->brackets);
+            Parser p{inner, arena};
+            QV_TRY(ix->index, p.expr(false));
+            c.leave(inner, Delim::Bracket);
+            e = ix;
+        } else {
             return e;
         }
-        if (c.at_literal()) {
-            auto *e = make<FieldExpr>(arena, ExprKind::Field);
-            e->base = base;
-            e->dot = dot_tok;
-            e->member = c.next();
-            if (t.text(e->member).find('.') == std::string_view::npos) return e;
-            // `x.0.1`: the lexer gave `0.1` as one float.
-            auto *outer = make<FieldExpr>(arena, ExprKind::Field);
-            outer->base = e;
-            outer->member = e->member;
-            outer->second_half = true;
-            return outer;
-        }
-        if (!c.at_ident()) return c.error("expected identifier or integer");
-        const TokenIndex name = c.next();
-        if (c.at_punct("::") || c.at_group(Delim::Paren)) {
-            auto *m = make<MethodCallExpr>(arena, ExprKind::MethodCall);
-            m->receiver = base;
-            m->dot = dot_tok;
-            m->name = name;
-            if (c.at_punct("::")) {
-                QV_TRY(m->turbofish, parse_angle_args(c, arena));
-            }
-            QV_TRY(m->parens, c.expect_group(Delim::Paren, "expected parentheses"));
-            QV_CHECK(list(m->parens, m->args));
-            return m;
-        }
+    }
+}
+
+// After `.`: `.await`, a method call, a named field or a tuple index.
+Result<Expr *> Parser::dot(Expr *base) {
+    const Tokens &t = c.tokens();
+    const TokenIndex dot_tok = c.next();
+    if (c.at_keyword("await")) {
+        auto *e = make<AwaitExpr>(arena, ExprKind::Await);
+        e->operand = base;
+        e->dot = dot_tok;
+        e->await_kw = c.next();
+        return e;
+    }
+    if (c.at_literal()) {
         auto *e = make<FieldExpr>(arena, ExprKind::Field);
         e->base = base;
         e->dot = dot_tok;
-        e->member = name;
+        e->member = c.next();
+        if (t.text(e->member).find('.') == std::string_view::npos) return e;
+        // `x.0.1`: the lexer gave `0.1` as one float.
+        auto *outer = make<FieldExpr>(arena, ExprKind::Field);
+        outer->base = e;
+        outer->member = e->member;
+        outer->second_half = true;
+        return outer;
+    }
+    if (!c.at_ident()) return c.error("expected identifier or integer");
+    const TokenIndex name = c.next();
+    if (c.at_punct("::") || c.at_group(Delim::Paren)) {
+        auto *m = make<MethodCallExpr>(arena, ExprKind::MethodCall);
+        m->receiver = base;
+        m->dot = dot_tok;
+        m->name = name;
+        if (c.at_punct("::")) {
+            QV_TRY(m->turbofish, parse_angle_args(c, arena));
+        }
+        QV_TRY(m->parens, c.expect_group(Delim::Paren, "expected parentheses"));
+        QV_CHECK(list(m->parens, m->args));
+        return m;
+    }
+    auto *e = make<FieldExpr>(arena, ExprKind::Field);
+    e->base = base;
+    e->dot = dot_tok;
+    e->member = name;
+    return e;
+}
+
+// Comma-separated expressions filling the group `group`.
+Status Parser::list(TokenIndex group, ExprList &out) {
+    Cursor inner = c.enter(group);
+    Parser p{inner, arena};
+    while (!inner.eof()) {
+        Pair<Expr *> item;
+        QV_TRY(item.value, p.expr(false));
+        if (!inner.eof()) {
+            QV_TRY(PunctTok comma, inner.expect_punct(","));
+            item.has_sep = true;
+            item.sep = comma.at;
+        }
+        out.push(arena, item);
+    }
+    return ok();
+}
+
+Result<Expr *> Parser::atom(bool no_struct) {
+    const Tokens &t = c.tokens();
+    if (c.eof()) return c.error("expected an expression");
+    if (c.at_literal() || c.at_keyword("true") || c.at_keyword("false")) {
+        auto *e = make<LitExpr>(arena, ExprKind::Lit);
+        e->tok = c.next();
         return e;
     }
+    if (c.at_group(Delim::Paren)) return paren();
+    if (c.at_group(Delim::Bracket)) return array();
+    if (c.at_group(Delim::Brace)) return block_expr(Label{});
+    if (at_label(c)) {
+        Label label;
+        label.present = true;
+        QV_TRY(label.lifetime, parse_lifetime(c));
+        label.colon = c.next();
+        return labeled(label);
+    }
+    if (c.at_punct('|')) return closure(no_struct);
+    if (!t.is_ident(c.peek()) || t.is_raw(c.peek())) {
+        if (at_path_start(c)) return path_expr(no_struct);
+        return c.error("expected an expression");
+    }
+    const std::string_view word = t.text(c.peek());
+    if (word == "if") return if_expr();
+    if (word == "match") return match_expr();
+    if (word == "loop" || word == "while" || word == "for") return labeled(Label{});
+    if ((word == "unsafe" || word == "const") && next_is_group(c, 1, Delim::Brace)) return block_expr(Label{});
+    if (word == "async") {
+        if (next_is_group(c, 1, Delim::Brace) ||
+            (next_is_keyword(c, 1, "move") && next_is_group(c, 2, Delim::Brace))) {
+            return block_expr(Label{});
+        }
+        return closure(no_struct);
+    }
+    if (word == "move") return closure(no_struct);
+    if (word == "break" || word == "continue" || word == "return") return jump(no_struct);
+    if (word == "let") return let_expr(no_struct);
+    if (is_reserved_word(word) && word != "self" && word != "Self" && word != "super" && word != "crate") {
+        return c.error("expected an expression");
+    }
+    return path_expr(no_struct);
+}
 
-    // Comma-separated expressions filling the group `group`.
-    Status list(TokenIndex group, ExprList &out) {
-        Cursor inner = c.enter(group);
-        Parser p{inner, arena};
-        while (!inner.eof()) {
-            Pair<Expr *> item;
-            QV_TRY(item.value, p.expr(false));
+// An expression that fills the none-delimited group at the position,
+// kept in its group; null when there is none or it holds something else,
+// which is then read through.
+Expr *Parser::none_group() {
+    const TokenIndex group = c.position();
+    if (group >= c.end() || !c.tokens().is_none_group(group)) return nullptr;
+    Cursor inner = c.enter(group);
+    if (inner.eof()) return nullptr;
+    Parser p{inner, arena};
+    Result<Expr *> e = p.expr(false);
+    if (!e.ok() || !inner.eof()) return nullptr;
+    auto *g = make<GroupExpr>(arena, ExprKind::Group);
+    g->group = group;
+    g->inner = e.value();
+    c.skip_group_at_position();
+    return g;
+}
+
+Result<Expr *> Parser::paren() {
+    const TokenIndex parens = c.next();
+    Cursor inner = c.enter(parens);
+    Parser p{inner, arena};
+    if (inner.eof()) {
+        auto *t = make<TupleExpr>(arena, ExprKind::Tuple);
+        t->parens = parens;
+        return t;
+    }
+    QV_TRY(Expr * first, p.expr(false));
+    if (!inner.at_punct(',')) {
+        c.leave(inner, Delim::Paren);
+        auto *e = make<ParenExpr>(arena, ExprKind::Paren);
+        e->parens = parens;
+        e->inner = first;
+        return e;
+    }
+    auto *t = make<TupleExpr>(arena, ExprKind::Tuple);
+    t->parens = parens;
+    Pair<Expr *> item{first, true, inner.next()};
+    t->elems.push(arena, item);
+    while (!inner.eof()) {
+        Pair<Expr *> next;
+        QV_TRY(next.value, p.expr(false));
+        if (!inner.eof()) {
+            QV_TRY(PunctTok comma, inner.expect_punct(","));
+            next.has_sep = true;
+            next.sep = comma.at;
+        }
+        t->elems.push(arena, next);
+    }
+    return t;
+}
+
+Result<Expr *> Parser::array() {
+    const TokenIndex brackets = c.next();
+    Cursor inner = c.enter(brackets);
+    Parser p{inner, arena};
+    if (!inner.eof()) {
+        QV_TRY(Expr * first, p.expr(false));
+        if (inner.at_punct(';')) {
+            auto *r = make<RepeatExpr>(arena, ExprKind::Repeat);
+            r->brackets = brackets;
+            r->elem = first;
+            r->semi = inner.next();
+            QV_TRY(r->len, p.expr(false));
+            c.leave(inner, Delim::Bracket);
+            return r;
+        }
+        auto *a = make<ArrayExpr>(arena, ExprKind::Array);
+        a->brackets = brackets;
+        Pair<Expr *> item{first, false, 0};
+        for (;;) {
             if (!inner.eof()) {
                 QV_TRY(PunctTok comma, inner.expect_punct(","));
                 item.has_sep = true;
                 item.sep = comma.at;
             }
-            out.push(arena, item);
+            a->elems.push(arena, item);
+            if (inner.eof()) break;
+            item = Pair<Expr *>{};
+            QV_TRY(item.value, p.expr(false));
         }
-        return ok();
-    }
-
-    Result<Expr *> atom(bool no_struct) {
-        const Tokens &t = c.tokens();
-        if (c.eof()) return c.error("expected an expression");
-        if (c.at_literal() || c.at_keyword("true") || c.at_keyword("false")) {
-            auto *e = make<LitExpr>(arena, ExprKind::Lit);
-            e->tok = c.next();
-            return e;
-        }
-        if (c.at_group(Delim::Paren)) return paren();
-        if (c.at_group(Delim::Bracket)) return array();
-        if (c.at_group(Delim::Brace)) return block_expr(Label{});
-        if (at_label(c)) {
-            Label label;
-            label.present = true;
-            QV_TRY(label.lifetime, parse_lifetime(c));
-            label.colon = c.next();
-            return labeled(label);
-        }
-        if (c.at_punct('|')) return closure(no_struct);
-        if (!t.is_ident(c.peek()) || t.is_raw(c.peek())) {
-            if (at_path_start(c)) return path_expr(no_struct);
-            return c.error("expected an expression");
-        }
-        const std::string_view word = t.text(c.peek());
-        if (word == "if") return if_expr();
-        if (word == "match") return match_expr();
-        if (word == "loop" || word == "while" || word == "for") return labeled(Label{});
-        if ((word == "unsafe" || word == "const") && next_is_group(c, 1, Delim::Brace)) return block_expr(Label{});
-        if (word == "async") {
-            if (next_is_group(c, 1, Delim::Brace) ||
-                (next_is_keyword(c, 1, "move") && next_is_group(c, 2, Delim::Brace))) {
-                return block_expr(Label{});
-            }
-            return closure(no_struct);
-        }
-        if (word == "move") return closure(no_struct);
-        if (word == "break" || word == "continue" || word == "return") return jump(no_struct);
-        if (word == "let") return let_expr(no_struct);
-        if (is_reserved_word(word) && word != "self" && word != "Self" && word != "super" && word != "crate") {
-            return c.error("expected an expression");
-        }
-        return path_expr(no_struct);
-    }
-
-    // An expression that fills the none-delimited group at the position,
-    // kept in its group; null when there is none or it holds something else,
-    // which is then read through.
-    Expr *none_group() {
-        const TokenIndex group = c.position();
-        if (group >= c.end() || !c.tokens().is_none_group(group)) return nullptr;
-        Cursor inner = c.enter(group);
-        if (inner.eof()) return nullptr;
-        Parser p{inner, arena};
-        Result<Expr *> e = p.expr(false);
-        if (!e.ok() || !inner.eof()) return nullptr;
-        auto *g = make<GroupExpr>(arena, ExprKind::Group);
-        g->group = group;
-        g->inner = e.value();
-        c.skip_group_at_position();
-        return g;
-    }
-
-    Result<Expr *> paren() {
-        const TokenIndex parens = c.next();
-        Cursor inner = c.enter(parens);
-        Parser p{inner, arena};
-        if (inner.eof()) {
-            auto *t = make<TupleExpr>(arena, ExprKind::Tuple);
-            t->parens = parens;
-            return t;
-        }
-        QV_TRY(Expr * first, p.expr(false));
-        if (!inner.at_punct(',')) {
-            c.leave(inner, Delim::Paren);
-            auto *e = make<ParenExpr>(arena, ExprKind::Paren);
-            e->parens = parens;
-            e->inner = first;
-            return e;
-        }
-        auto *t = make<TupleExpr>(arena, ExprKind::Tuple);
-        t->parens = parens;
-        Pair<Expr *> item{first, true, inner.next()};
-        t->elems.push(arena, item);
-        while (!inner.eof()) {
-            Pair<Expr *> next;
-            QV_TRY(next.value, p.expr(false));
-            if (!inner.eof()) {
-                QV_TRY(PunctTok comma, inner.expect_punct(","));
-                next.has_sep = true;
-                next.sep = comma.at;
-            }
-            t->elems.push(arena, next);
-        }
-        return t;
-    }
-
-    Result<Expr *> array() {
-        const TokenIndex brackets = c.next();
-        Cursor inner = c.enter(brackets);
-        Parser p{inner, arena};
-        if (!inner.eof()) {
-            QV_TRY(Expr * first, p.expr(false));
-            if (inner.at_punct(';')) {
-                auto *r = make<RepeatExpr>(arena, ExprKind::Repeat);
-                r->brackets = brackets;
-                r->elem = first;
-                r->semi = inner.next();
-                QV_TRY(r->len, p.expr(false));
-                c.leave(inner, Delim::Bracket);
-                return r;
-            }
-            auto *a = make<ArrayExpr>(arena, ExprKind::Array);
-            a->brackets = brackets;
-            Pair<Expr *> item{first, false, 0};
-            for (;;) {
-                if (!inner.eof()) {
-                    QV_TRY(PunctTok comma, inner.expect_punct(","));
-                    item.has_sep = true;
-                    item.sep = comma.at;
-                }
-                a->elems.push(arena, item);
-                if (inner.eof()) break;
-                item = Pair<Expr *>{};
-                QV_TRY(item.value, p.expr(false));
-            }
-            return a;
-        }
-        auto *a = make<ArrayExpr>(arena, ExprKind::Array);
-        a->brackets = brackets;
         return a;
     }
+    auto *a = make<ArrayExpr>(arena, ExprKind::Array);
+    a->brackets = brackets;
+    return a;
+}
 
-    Result<Expr *> block_expr(Label label) {
-        auto *e = make<BlockExpr>(arena, ExprKind::Block);
-        e->label = label;
-        if (!c.at_group(Delim::Brace)) {
-            e->has_kw = true;
-            e->kw = c.next();
-            e->is_async = c.tokens().is_keyword(e->kw, "async");
-            e->has_move = c.eat_keyword("move", e->move_kw);
+Result<Expr *> Parser::path_expr(bool no_struct) {
+    QSelf *qself = nullptr;
+    Path *path = nullptr;
+    QV_CHECK(parse_qpath(c, arena, PathStyle::Expr, qself, path));
+    if (qself == nullptr && c.at_punct('!') && !c.at_punct("!=")) {
+        auto *m = make<MacroExpr>(arena, ExprKind::Macro);
+        if (parse_macro_tail(c, path, m->mac)) {
+            m->braces = c.tokens().is_group(m->mac.group, Delim::Brace);
+            return m;
         }
-        QV_TRY(e->block, parse_block(c, arena));
-        return e;
     }
+    if (!no_struct && c.at_group(Delim::Brace)) return struct_expr(qself, path);
+    auto *e = make<PathExpr>(arena, ExprKind::Path);
+    e->qself = qself;
+    e->path = path;
+    return e;
+}
 
-    // A loop or a block after its label, if any.
-    Result<Expr *> labeled(Label label) {
-        if (c.at_keyword("loop")) {
-            auto *e = make<LoopExpr>(arena, ExprKind::Loop);
-            e->label = label;
-            e->loop_kw = c.next();
-            QV_TRY(e->body, parse_block(c, arena));
-            return e;
-        }
-        if (c.at_keyword("while")) {
-            auto *e = make<WhileExpr>(arena, ExprKind::While);
-            e->label = label;
-            e->while_kw = c.next();
-            QV_TRY(e->cond, expr(true));
-            QV_TRY(e->body, parse_block(c, arena));
-            return e;
-        }
-        if (c.at_keyword("for")) {
-            auto *e = make<ForExpr>(arena, ExprKind::For);
-            e->label = label;
-            e->for_kw = c.next();
-            QV_TRY(e->pat, parse_pat(c, arena));
-            QV_TRY(e->in_kw, c.expect_keyword("in"));
-            QV_TRY(e->iter, expr(true));
-            QV_TRY(e->body, parse_block(c, arena));
-            return e;
-        }
-        if (c.at_group(Delim::Brace)) return block_expr(label);
-        return c.error("expected `loop`, `while`, `for` or a block after a label");
+// A statement's or arm's expression: one that starts block-like ends
+// there, unless a method call, field or `?` continues it.
+Result<Expr *> Parser::stmt_expr() {
+    if (c.eof() || none_group_at(c) || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') ||
+        c.at_punct('&') || at_range_op(c)) {
+        return expr(false);
     }
+    NestingGuard guard(c.state());
+    if (guard.too_deep()) return NestingGuard::error(c);
+    QV_TRY(Expr * e, atom(false));
+    if (is_block_like(*e) && !at_dot(c) && !c.at_punct('?')) return e;
+    QV_TRY(e, postfix(e));
+    return binary_rest(e, false, Prec::Assign);
+}
 
-    Result<Expr *> if_expr() {
-        NestingGuard guard(c.state());
-        if (guard.too_deep()) return NestingGuard::error(c);
-        auto *e = make<IfExpr>(arena, ExprKind::If);
-        e->if_kw = c.next();
-        QV_TRY(e->cond, expr(true));
-        QV_TRY(e->then_block, parse_block(c, arena));
-        if (!c.eat_keyword("else", e->else_kw)) return e;
-        e->has_else = true;
-        if (c.at_keyword("if")) {
-            QV_TRY(e->else_branch, if_expr());
-        } else {
-            QV_TRY(e->else_branch, block_expr(Label{}));
-        }
-        return e;
-    }
-
-    Result<Expr *> match_expr() {
-        auto *e = make<MatchExpr>(arena, ExprKind::Match);
-        e->match_kw = c.next();
-        QV_TRY(e->scrutinee, expr(true));
-        QV_TRY(e->braces, c.expect_group(Delim::Brace, "expected curly braces"));
-        Cursor inner = c.enter(e->braces);
-        QV_CHECK(parse_inner_attributes(inner, arena, e->inner_attrs));
-        Parser p{inner, arena};
-        while (!inner.eof()) {
-            Arm arm;
-            QV_CHECK(p.arm(arm));
-            e->arms.push(arena, arm);
-        }
-        return e;
-    }
-
-    Status arm(Arm &arm) {
-        QV_CHECK(parse_outer_attributes(c, arena, arm.attrs));
-        QV_TRY(arm.pat, parse_pat(c, arena));
-        if (c.eat_keyword("if", arm.if_kw)) {
-            arm.has_guard = true;
-            QV_TRY(arm.guard, expr(false));
-        }
-        QV_TRY(arm.arrow, c.expect_punct("=>"));
-        QV_TRY(arm.body, stmt_expr());
-        if (c.at_punct(',')) {
-            arm.has_comma = true;
-            arm.comma = c.next();
-        } else if (!c.eof() && !is_block_like(*arm.body)) {
-            QV_CHECK(c.expect_punct(","));
-        }
-        return ok();
-    }
-
-    Result<Expr *> let_expr(bool no_struct) {
-        auto *e = make<LetExpr>(arena, ExprKind::Let);
-        e->let_kw = c.next();
-        QV_TRY(e->pat, parse_pat(c, arena));
-        QV_TRY(PunctTok eq, c.expect_punct("="));
-        e->eq = eq.at;
-        // The scrutinee binds tighter than `&&`, which chains conditions.
-        QV_TRY(e->scrutinee, with_prec(no_struct, Prec::Compare));
-        return e;
-    }
-
-    Result<Expr *> jump(bool no_struct) {
-        auto *e = make<JumpExpr>(arena, ExprKind::Break);
-        e->kw = c.next();
-        const Tokens &t = c.tokens();
-        if (t.is_keyword(e->kw, "continue")) e->kind = ExprKind::Continue;
-        if (t.is_keyword(e->kw, "return")) e->kind = ExprKind::Return;
-        if (e->kind != ExprKind::Return && at_lifetime(c)) {
-            e->has_label = true;
-            QV_TRY(e->label, parse_lifetime(c));
-        }
-        if (e->kind != ExprKind::Continue && can_begin_expr(c, no_struct)) {
-            QV_TRY(e->value, expr(no_struct));
-        }
-        return e;
-    }
-
-    Result<Expr *> closure(bool no_struct) {
-        auto *e = make<ClosureExpr>(arena, ExprKind::Closure);
-        e->has_async = c.eat_keyword("async", e->async_kw);
-        e->has_move = c.eat_keyword("move", e->move_kw);
-        if (c.eat_punct("||", e->bars)) {
-            e->empty_bars = true;
-        } else {
-            QV_TRY(PunctTok open, c.expect_punct("|"));
-            e->open_bar = open.at;
-            QV_CHECK(closure_params(e->params));
-            QV_TRY(PunctTok close, c.expect_punct("|"));
-            e->close_bar = close.at;
-        }
-        if (c.eat_punct("->", e->arrow)) {
-            e->has_output = true;
-            QV_TRY(e->output, parse_type_no_bounds(c, arena));
-            if (!c.at_group(Delim::Brace)) return c.error("expected curly braces");
-            QV_TRY(e->body, block_expr(Label{}));
-            return e;
-        }
-        QV_TRY(e->body, expr(no_struct));
-        return e;
-    }
-
-    Status closure_params(Punctuated<ClosureParam> &out) {
-        while (!c.at_punct('|')) {
-            Pair<ClosureParam> p;
-            QV_CHECK(parse_outer_attributes(c, arena, p.value.attrs));
-            QV_TRY(p.value.pat, parse_pat_no_top_alt(c, arena));
-            if (at_single_colon(c)) {
-                p.value.has_ty = true;
-                p.value.colon = c.next();
-                QV_TRY(p.value.ty, parse_type(c, arena));
-            }
-            p.has_sep = c.at_punct(',');
-            if (p.has_sep) p.sep = c.next();
-            out.push(arena, p);
-            if (!p.has_sep) break;
-        }
-        return ok();
-    }
-
-    Result<Expr *> path_expr(bool no_struct) {
-        QSelf *qself = nullptr;
-        Path *path = nullptr;
-        QV_CHECK(parse_qpath(c, arena, PathStyle::Expr, qself, path));
-        if (qself == nullptr && c.at_punct('!') && !c.at_punct("!=")) {
-            auto *m = make<MacroExpr>(arena, ExprKind::Macro);
-            if (parse_macro_tail(c, path, m->mac)) {
-                m->braces = c.tokens().is_group(m->mac.group, Delim::Brace);
-                return m;
-            }
-        }
-        if (!no_struct && c.at_group(Delim::Brace)) return struct_expr(qself, path);
-        auto *e = make<PathExpr>(arena, ExprKind::Path);
-        e->qself = qself;
-        e->path = path;
-        return e;
-    }
-
-    Result<Expr *> struct_expr(QSelf *qself, Path *path) {
-        auto *e = make<StructExpr>(arena, ExprKind::Struct);
-        e->qself = qself;
-        e->path = path;
-        e->braces = c.next();
-        Cursor inner = c.enter(e->braces);
-        Parser p{inner, arena};
-        while (!inner.eof()) {
-            if (inner.at_punct("..")) {
-                e->has_rest = true;
-                inner.eat_punct("..", e->dots);
-                if (!inner.eof()) {
-                    QV_TRY(e->base, p.expr(false));
-                }
-                c.leave(inner, Delim::Brace);
-                return e;
-            }
-            Pair<FieldValue> f;
-            QV_CHECK(p.field_value(f.value));
-            if (!inner.eof()) {
-                QV_TRY(PunctTok comma, inner.expect_punct(","));
-                f.has_sep = true;
-                f.sep = comma.at;
-            }
-            e->fields.push(arena, f);
-        }
-        return e;
-    }
-
-    Status field_value(FieldValue &f) {
-        QV_CHECK(parse_outer_attributes(c, arena, f.attrs));
-        if (!c.at_ident() && !c.at_literal()) return c.error("expected identifier");
-        const bool is_name = c.at_ident();
-        f.member = c.next();
-        if (at_single_colon(c)) {
-            f.has_colon = true;
-            f.colon = c.next();
-            QV_TRY(f.value, expr(false));
-        } else if (!is_name) {
-            QV_CHECK(c.expect_punct(":"));
-        }
-        return ok();
-    }
-
-    // A statement's or arm's expression: one that starts block-like ends
-    // there, unless a method call, field or `?` continues it.
-    Result<Expr *> stmt_expr() {
-        if (c.eof() || none_group_at(c) || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') ||
-            c.at_punct('&') || at_range_op(c)) {
-            return expr(false);
-        }
-        NestingGuard guard(c.state());
-        if (guard.too_deep()) return NestingGuard::error(c);
-        QV_TRY(Expr * e, atom(false));
-        if (is_block_like(*e) && !at_dot(c) && !c.at_punct('?')) return e;
-        QV_TRY(e, postfix(e));
-        return binary_rest(e, false, Prec::Assign);
-    }
-};
-
-} // namespace
+} // namespace detail
 
 Result<Expr *> parse_expr(Cursor &c, Arena &arena) { return Parser{c, arena}.expr(false); }
 
@@ -693,81 +481,14 @@ bool is_block_like(const Expr &expr) {
     }
 }
 
-namespace {
 
-void print_label(const Label &label, Printer &out) {
-    if (!label.present) return;
-    print_lifetime(label.lifetime, out);
-    out.copy(label.colon);
-}
+namespace {
 
 void print_list(const ExprList &list, Printer &out) {
     for (const auto &item : list) {
         print_expr(*item.value, out);
         if (item.has_sep) out.copy(item.sep);
     }
-}
-
-void print_arm(const Arm &arm, Printer &out) {
-    print_attributes(arm.attrs, out);
-    print_pat(*arm.pat, out);
-    if (arm.has_guard) {
-        out.copy(arm.if_kw);
-        print_expr(*arm.guard, out);
-    }
-    out.punct(arm.arrow);
-    print_expr(*arm.body, out);
-    if (arm.has_comma) out.copy(arm.comma);
-}
-
-void print_closure(const ClosureExpr &e, Printer &out) {
-    if (e.has_async) out.copy(e.async_kw);
-    if (e.has_move) out.copy(e.move_kw);
-    if (e.empty_bars) {
-        out.punct(e.bars);
-    } else {
-        out.copy(e.open_bar);
-        for (const auto &p : e.params) {
-            print_attributes(p.value.attrs, out);
-            print_pat(*p.value.pat, out);
-            if (p.value.has_ty) {
-                out.copy(p.value.colon);
-                print_type(*p.value.ty, out);
-            }
-            if (p.has_sep) out.copy(p.sep);
-        }
-        out.copy(e.close_bar);
-    }
-    if (e.has_output) {
-        out.punct(e.arrow);
-        print_type(*e.output, out);
-    }
-    print_expr(*e.body, out);
-}
-
-void print_struct(const StructExpr &e, Printer &out) {
-    print_qpath(e.qself, *e.path, out);
-    out.group(e.braces, [&] {
-        for (const auto &f : e.fields) {
-            print_attributes(f.value.attrs, out);
-            out.copy(f.value.member);
-            if (f.value.has_colon) {
-                out.copy(f.value.colon);
-                print_expr(*f.value.value, out);
-            }
-            if (f.has_sep) out.copy(f.sep);
-        }
-        if (e.has_rest) {
-            out.punct(e.dots);
-            if (e.base != nullptr) print_expr(*e.base, out);
-        }
-    });
-}
-
-void print_jump(const JumpExpr &e, Printer &out) {
-    out.copy(e.kw);
-    if (e.has_label) print_lifetime(e.label, out);
-    if (e.value != nullptr) print_expr(*e.value, out);
 }
 
 } // namespace
@@ -782,14 +503,6 @@ void print_expr(const Expr &expr, Printer &out) {
         return;
     }
     case ExprKind::Macro: print_macro_call(static_cast<const MacroExpr &>(expr).mac, out); return;
-    case ExprKind::Block: {
-        const auto &e = static_cast<const BlockExpr &>(expr);
-        print_label(e.label, out);
-        if (e.has_kw) out.copy(e.kw);
-        if (e.has_move) out.copy(e.move_kw);
-        print_block(e.block, out);
-        return;
-    }
     case ExprKind::Unary: {
         const auto &e = static_cast<const UnaryExpr &>(expr);
         out.copy(e.op);
@@ -891,69 +604,24 @@ void print_expr(const Expr &expr, Printer &out) {
         });
         return;
     }
-    case ExprKind::Struct: print_struct(static_cast<const StructExpr &>(expr), out); return;
-    case ExprKind::If: {
-        const auto &e = static_cast<const IfExpr &>(expr);
-        out.copy(e.if_kw);
-        print_expr(*e.cond, out);
-        print_block(e.then_block, out);
-        if (!e.has_else) return;
-        out.copy(e.else_kw);
-        print_expr(*e.else_branch, out);
-        return;
-    }
-    case ExprKind::Match: {
-        const auto &e = static_cast<const MatchExpr &>(expr);
-        out.copy(e.match_kw);
-        print_expr(*e.scrutinee, out);
-        out.group(e.braces, [&] {
-            print_attributes(e.inner_attrs, out);
-            for (const Arm &arm : e.arms) print_arm(arm, out);
-        });
-        return;
-    }
-    case ExprKind::Loop: {
-        const auto &e = static_cast<const LoopExpr &>(expr);
-        print_label(e.label, out);
-        out.copy(e.loop_kw);
-        print_block(e.body, out);
-        return;
-    }
-    case ExprKind::While: {
-        const auto &e = static_cast<const WhileExpr &>(expr);
-        print_label(e.label, out);
-        out.copy(e.while_kw);
-        print_expr(*e.cond, out);
-        print_block(e.body, out);
-        return;
-    }
-    case ExprKind::For: {
-        const auto &e = static_cast<const ForExpr &>(expr);
-        print_label(e.label, out);
-        out.copy(e.for_kw);
-        print_pat(*e.pat, out);
-        out.copy(e.in_kw);
-        print_expr(*e.iter, out);
-        print_block(e.body, out);
-        return;
-    }
-    case ExprKind::Let: {
-        const auto &e = static_cast<const LetExpr &>(expr);
-        out.copy(e.let_kw);
-        print_pat(*e.pat, out);
-        out.copy(e.eq);
-        print_expr(*e.scrutinee, out);
-        return;
-    }
-    case ExprKind::Break:
-    case ExprKind::Continue:
-    case ExprKind::Return: print_jump(static_cast<const JumpExpr &>(expr), out); return;
-    case ExprKind::Closure: print_closure(static_cast<const ClosureExpr &>(expr), out); return;
+    case ExprKind::Struct: print_struct_expr(static_cast<const StructExpr &>(expr), out); return;
+    case ExprKind::Closure: print_closure_expr(static_cast<const ClosureExpr &>(expr), out); return;
     case ExprKind::Group: {
         const auto &e = static_cast<const GroupExpr &>(expr);
         out.group(e.group, [&] { print_expr(*e.inner, out); });
         return;
     }
+
+    case ExprKind::Block:
+    case ExprKind::If:
+    case ExprKind::Match:
+    case ExprKind::Loop:
+    case ExprKind::While:
+    case ExprKind::For:
+    case ExprKind::Let:
+    case ExprKind::Break:
+    case ExprKind::Continue:
+    case ExprKind::Return: print_control_expr(expr, out); return;
     }
 }
 
