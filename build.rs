@@ -22,7 +22,9 @@ fn main() {
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR is set by cargo"));
     let mut sources = Vec::new();
     collect_sources(Path::new("core/src"), &mut sources);
-    sources.sort();
+    // Largest first: the longest compiles start at once instead of trailing
+    // behind a queue of short ones.
+    sources.sort_by_key(|path| (std::cmp::Reverse(fs::metadata(path).map(|m| m.len()).unwrap_or(0)), path.clone()));
 
     let objects = compile_all(&sources, &out_dir);
     let lib = out_dir.join("libquarvel_core.a");
