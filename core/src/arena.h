@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace qv {
 
@@ -24,6 +22,13 @@ public:
     explicit Arena(std::size_t first_block) : next_block_(first_block < 4096 ? 4096 : first_block) {}
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
+    ~Arena() {
+        while (blocks_ != nullptr) {
+            Block *prev = blocks_->prev;
+            ::operator delete(blocks_);
+            blocks_ = prev;
+        }
+    }
 
     void *allocate(std::size_t size, std::size_t align) {
         std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(cur_) + align - 1) & ~(align - 1);
@@ -46,12 +51,20 @@ private:
         std::size_t size = next_block_;
         while (size < at_least) size *= 2;
         if (next_block_ < (std::size_t{1} << 24)) next_block_ *= 2;
-        blocks_.emplace_back(new char[size]);
-        cur_ = blocks_.back().get();
+        auto *block = static_cast<Block *>(::operator new(sizeof(Block) + size));
+        block->prev = blocks_;
+        blocks_ = block;
+        cur_ = reinterpret_cast<char *>(block + 1);
         end_ = cur_ + size;
     }
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // Blocks form a list through a header in front of their storage; a
+    // vector of owning pointers would cost every file <memory> and <vector>.
+    struct alignas(std::max_align_t) Block {
+        Block *prev;
+    };
+
+    Block *blocks_ = nullptr;
     char *cur_ = nullptr;
     char *end_ = nullptr;
     std::size_t next_block_ = 4096;

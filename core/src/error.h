@@ -7,7 +7,6 @@
 
 #include <pthread.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +49,11 @@ template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
-    Result(ParseError error) : error_(std::make_unique<ParseError>(std::move(error))) {}
+    Result(ParseError error) : error_(new ParseError(std::move(error))) {}
+    Result(Result &&other) noexcept : value_(std::move(other.value_)), error_(other.error_) { other.error_ = nullptr; }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    ~Result() { delete error_; }
 
     bool ok() const { return error_ == nullptr; }
     T &value() { return value_; }
@@ -60,7 +63,8 @@ public:
 
 private:
     T value_{};
-    std::unique_ptr<ParseError> error_;
+    // Owned; a raw pointer keeps <memory> out of every file of the core.
+    ParseError *error_ = nullptr;
 };
 
 struct Unit {};
