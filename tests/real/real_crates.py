@@ -48,13 +48,13 @@ def lib_path(manifest):
     return m.group(1) if m else "src/lib.rs"
 
 
-def without_dev_dependencies(manifest):
-    """The manifest without its dev-dependency tables (plain and per target)."""
+def without_tables(manifest, drop):
+    """The manifest without the tables for which drop(header) holds."""
     out, skipping = [], False
     for line in manifest.splitlines(keepends=True):
         header = re.match(r"^\[\[?([^\]]+)\]\]?\s*$", line)
         if header:
-            skipping = "dev-dependencies" in header.group(1)
+            skipping = drop(header.group(0).strip())
         if not skipping:
             out.append(line)
     return "".join(out)
@@ -67,8 +67,11 @@ def prepare(src, dest, repo, strip_dev):
     path = os.path.join(dest, "Cargo.toml")
     with open(path) as f:
         manifest = f.read()
+    # Debian leaves examples and benches out of some packages, and cargo test
+    # refuses a manifest that names missing ones.
+    manifest = without_tables(manifest, lambda h: h in ("[[example]]", "[[bench]]"))
     if strip_dev:
-        manifest = without_dev_dependencies(manifest)
+        manifest = without_tables(manifest, lambda h: "dev-dependencies" in h)
     manifest += '\n[dependencies.quarvel_macros]\npath = "%s"\n' % repo
     if not re.search(r"^\[workspace\]", manifest, re.M):
         manifest += "\n[workspace]\n"
