@@ -1,6 +1,6 @@
-//! Real bodies through the compiler: the fixture holds two identical copies
-//! of one function, one under `corresponds`, and `dump` records what each
-//! hands on. Apart from the three added doc attributes the annotated dump
+//! Real functions through the compiler: the fixture holds two identical
+//! copies of each function, one under `corresponds`, and `dump` records what
+//! each hands on. Apart from the three added doc attributes the annotated dump
 //! must equal the plain one token for token, span for span, but for what the
 //! re-emission rebuilds:
 //!   - a group carries its whole span as its opening and closing span;
@@ -46,7 +46,13 @@ fn shift(word: &str, by: i64) -> String {
     }
 }
 
-fn dumps() -> (String, String) {
+/// The functions of the fixture, each written twice: `#[dump(annotated_NAME)]`
+/// after `corresponds` on one line, `#[dump(plain_NAME)]` alone on the other,
+/// so that the two copies lie alike around those lines.
+const TWINS: &[&str] = &["body", "generics", "types", "patterns", "qualifiers", "asynchronous", "method"];
+
+/// Builds the fixture once and returns the directory of its dumps.
+fn build_dumps() -> std::path::PathBuf {
     let dir = support::target_dir().join("dumps_bodies");
     let _ = fs::remove_dir_all(&dir);
     fs::create_dir_all(&dir).expect("creating the dump directory");
@@ -54,26 +60,23 @@ fn dumps() -> (String, String) {
     let mut build = support::cargo(FIXTURE, &["build", "--quiet"]);
     build.env("QUARVEL_DUMP_DIR", &dir);
     support::run_ok(build);
-    let read = |label: &str| fs::read_to_string(dir.join(format!("{label}.txt"))).expect("reading a dump");
-    (read("annotated"), read("plain"))
+    dir
 }
 
-/// One-based line of the `nth` `pub fn body` and the span of the attribute.
-fn source_facts() -> (i64, i64, String) {
-    let src = fs::read_to_string(support::fixture_dir(FIXTURE).join("src/main.rs")).expect("reading the fixture");
-    let fns: Vec<i64> =
-        src.lines().enumerate().filter(|(_, l)| l.contains("pub fn body(")).map(|(i, _)| i as i64 + 1).collect();
-    assert_eq!(fns.len(), 2, "the fixture holds two twins");
-    let (index, line) = src.lines().enumerate().find(|(_, l)| l.contains("#[corresponds(native_body)]")).unwrap();
-    let col = line.find('#').unwrap() + 1;
-    let site = format!("{}:{}-{}:{}", index + 1, col, index + 1, col + "#[corresponds(native_body)]".len());
-    (fns[0], fns[1], site)
+/// One-based line of the line holding `needle`.
+fn line_of<'a>(src: &'a str, needle: &str) -> (i64, &'a str) {
+    let (index, line) = src.lines().enumerate().find(|(_, l)| l.contains(needle)).unwrap_or_else(|| panic!("{needle} not in the fixture"));
+    (index as i64 + 1, line)
 }
 
 /// Removes the three added attributes from the front, checking that each
 /// is `# [doc ...]` and that every token carries the attribute's span.
 fn strip_added_docs(lines: &mut Vec<Line>, site: &str) {
-    let mut at = 0;
+    let start = lines
+        .iter()
+        .position(|l| l.depth == 0 && l.words[..2] == ["punct", "#"] && l.words.last().map(String::as_str) == Some(site))
+        .expect("the added attributes are in the dump");
+    let mut at = start;
     for _ in 0..3 {
         assert_eq!(lines[at].words[..2], ["punct", "#"], "added attribute starts with #: {:?}", lines[at]);
         at += 1;
@@ -84,14 +87,14 @@ fn strip_added_docs(lines: &mut Vec<Line>, site: &str) {
             at += 1;
         }
     }
-    for line in &lines[..at] {
+    for line in &lines[start..at] {
         let spans: Vec<&String> = match line.words[0].as_str() {
             "group" => vec![&line.words[3], &line.words[5], &line.words[7]],
             _ => vec![line.words.last().unwrap()],
         };
         assert!(spans.iter().all(|w| *w == site), "{line:?} not at {site}");
     }
-    lines.drain(..at);
+    lines.drain(start..at);
 }
 
 fn check_punct(got: &Line, want: &Line, next: Option<&Line>) -> Result<(), String> {
@@ -126,15 +129,21 @@ fn check_group(got: &Line, want: &Line) -> Result<(), String> {
     Ok(())
 }
 
-#[test]
-fn representative_bodies_come_back_as_rustc_gave_them() {
-    let (annotated_line, plain_line, site) = source_facts();
-    let (annotated, plain) = dumps();
+/// The differences between the two dumps of `name`, by the rules above.
+fn compare_twin(dir: &std::path::Path, src: &str, name: &str) -> Vec<String> {
+    let (annotated_line, line) = line_of(src, &format!("#[dump(annotated_{name})]"));
+    let (plain_line, _) = line_of(src, &format!("#[dump(plain_{name})]"));
+    let attr = format!("#[corresponds(native_{name})]");
+    let col = line.find(&attr).expect("corresponds stands before dump") + 1;
+    let site = format!("0:{}-0:{}", col, col + attr.len());
+    let read = |label: String| fs::read_to_string(dir.join(format!("{label}.txt"))).expect("reading a dump");
+    let (annotated, plain) = (read(format!("annotated_{name}")), read(format!("plain_{name}")));
     let mut got = parse(&annotated, annotated_line);
     let want = parse(&plain, plain_line);
-    let site = shift(&site, annotated_line);
     strip_added_docs(&mut got, &site);
-    assert_eq!(got.len(), want.len(), "token counts differ\n--- annotated\n{annotated}\n--- plain\n{plain}");
+    if got.len() != want.len() {
+        return vec![format!("{name}: token counts differ\n--- annotated\n{annotated}\n--- plain\n{plain}")];
+    }
     let mut faults = Vec::new();
     for (i, (g, w)) in got.iter().zip(&want).enumerate() {
         let verdict = if g.depth != w.depth || g.words[0] != w.words[0] {
@@ -148,8 +157,16 @@ fn representative_bodies_come_back_as_rustc_gave_them() {
             }
         };
         if let Err(why) = verdict {
-            faults.push(format!("token {i}: {why}\n  annotated {:?}\n  plain     {:?}", g.words, w.words));
+            faults.push(format!("{name} token {i}: {why}\n  annotated {:?}\n  plain     {:?}", g.words, w.words));
         }
     }
+    faults
+}
+
+#[test]
+fn representative_functions_come_back_as_rustc_gave_them() {
+    let dir = build_dumps();
+    let src = fs::read_to_string(support::fixture_dir(FIXTURE).join("src/main.rs")).expect("reading the fixture");
+    let faults: Vec<String> = TWINS.iter().flat_map(|name| compare_twin(&dir, &src, name)).collect();
     assert!(faults.is_empty(), "{}", faults.join("\n"));
 }
