@@ -66,8 +66,17 @@ bool at_bare_type(const Cursor &c) {
 
 // A 2015 trait method's parameter written as a type alone.
 bool at_anonymous_param(const Cursor &c, Arena &arena) {
+    // A pattern like `[a, b]` reads as a type up to its comma: what the
+    // attempt leaves unread in a group is no error of the real parse.
+    ParseState &state = c.state();
+    const bool had_unread = state.has_unread;
+    const TokenIndex unread = state.unread;
+    const Delim unread_delim = state.unread_delim;
     Cursor fork = c;
     auto ty = parse_type(fork, arena);
+    state.has_unread = had_unread;
+    state.unread = unread;
+    state.unread_delim = unread_delim;
     return ty.ok() && (fork.eof() || fork.at_punct(','));
 }
 
