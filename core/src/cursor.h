@@ -44,10 +44,13 @@ struct PunctTok {
 class Cursor {
 public:
     Cursor(ParseState &state, TokenIndex begin, TokenIndex end, Span scope)
-        : state_(&state), pos_(begin), end_(end), scope_(scope) {}
+        : state_(&state), tokens_(state.tokens), pos_(begin), end_(end), scope_(scope) {
+        settle();
+    }
 
     ParseState &state() const { return *state_; }
-    const Tokens &tokens() const { return state_->tokens; }
+    // A copy of the view saves every query the trip through the state.
+    const Tokens &tokens() const { return tokens_; }
     Span scope_span() const { return scope_; }
     Span call_site() const { return state_->call_site; }
 
@@ -69,7 +72,7 @@ public:
     }
 
     // Moves past the current token; a delimited group goes as a whole.
-    void bump() { pos_ = tokens().after(current()); }
+    void bump() { move_to(tokens_.after(cur_)); }
 
     TokenIndex next() {
         TokenIndex at = peek();
@@ -99,8 +102,15 @@ public:
     bool eat_punct(std::string_view p, PunctTok &out) {
         if (!at_punct(p)) return false;
         out = PunctTok{current(), static_cast<std::uint8_t>(p.size())};
-        pos_ = out.at + static_cast<TokenIndex>(p.size());
+        move_to(out.at + static_cast<TokenIndex>(p.size()));
         return true;
+    }
+
+    // Takes `len` punctuation characters that the caller has checked.
+    PunctTok take_punct(std::uint8_t len) {
+        PunctTok out{current(), len};
+        move_to(out.at + len);
+        return out;
     }
 
     bool eat_keyword(std::string_view word, TokenIndex &out) {
@@ -170,22 +180,33 @@ public:
         return true;
     }
 
-    void skip_group_at_position() { pos_ = tokens().after(pos_); }
+    void skip_group_at_position() { move_to(tokens_.after(pos_)); }
 
     // The raw position, before looking through none-delimited groups.
     TokenIndex position() const { return pos_; }
     TokenIndex end() const { return end_; }
 
 private:
-    TokenIndex current() const {
-        const Tokens &t = tokens();
+    TokenIndex current() const { return cur_; }
+
+    void move_to(TokenIndex pos) {
+        pos_ = pos;
+        settle();
+    }
+
+    // None-delimited group headers are skipped once per move rather than on
+    // every query.
+    void settle() {
         TokenIndex i = pos_;
-        while (i < end_ && t.is_none_group(i)) ++i;
-        return i;
+        while (i < end_ && tokens_.is_none_group(i)) ++i;
+        cur_ = i;
     }
 
     ParseState *state_;
+    Tokens tokens_;
     TokenIndex pos_;
+    // pos_ past any none-delimited group headers.
+    TokenIndex cur_;
     TokenIndex end_;
     Span scope_;
 };

@@ -1,7 +1,6 @@
 // Expressions: operators and precedence, postfix forms, atoms and paths.
 #include "expr.h"
 
-#include <array>
 #include <string_view>
 
 #include "../ident.h"
@@ -21,40 +20,59 @@ namespace {
 Prec tighter(Prec p) { return static_cast<Prec>(static_cast<std::uint8_t>(p) + 1); }
 
 struct BinOp {
-    std::string_view text;
-    Prec prec;
+    std::uint8_t len = 0; // 0: no operator here
+    Prec prec = Prec::Assign;
 };
 
-// Longest spellings first so that `<<=` is not read as `<<` or `<`.
-constexpr std::array<BinOp, 29> kBinOps = {{
-    {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"+=", Prec::Assign},  {"-=", Prec::Assign},
-    {"*=", Prec::Assign},  {"/=", Prec::Assign},  {"%=", Prec::Assign},  {"^=", Prec::Assign},
-    {"&=", Prec::Assign},  {"|=", Prec::Assign},  {"||", Prec::Or},      {"&&", Prec::And},
-    {"==", Prec::Compare}, {"!=", Prec::Compare}, {"<=", Prec::Compare}, {">=", Prec::Compare},
-    {"<<", Prec::Shift},   {">>", Prec::Shift},   {"=", Prec::Assign},   {"<", Prec::Compare},
-    {">", Prec::Compare},  {"|", Prec::BitOr},    {"^", Prec::BitXor},   {"&", Prec::BitAnd},
-    {"+", Prec::Sum},      {"-", Prec::Sum},      {"*", Prec::Product},  {"/", Prec::Product},
-    {"%", Prec::Product},
-}};
+// The operator a lone character spells, if any.
+BinOp single_char_op(char ch) {
+    switch (ch) {
+    case '=': return {1, Prec::Assign};
+    case '<': case '>': return {1, Prec::Compare};
+    case '|': return {1, Prec::BitOr};
+    case '^': return {1, Prec::BitXor};
+    case '&': return {1, Prec::BitAnd};
+    case '+': case '-': return {1, Prec::Sum};
+    case '*': case '/': case '%': return {1, Prec::Product};
+    default: return {};
+    }
+}
 
-// The operator's table entry found from its first character, so that a
-// token that starts none costs one test.
-const BinOp *peek_binop(const Cursor &c) {
-    if (c.eof()) return nullptr;
+// The character joined to the punctuation at i, or 0: the longest
+// operator wins, so that `<<=` is not read as `<<` or `<`.
+char joined_char(const Cursor &c, TokenIndex i) {
+    const Tokens &t = c.tokens();
+    if (!t.is_joint(i) || i + 1 >= c.end() || !t.is_punct(i + 1)) return 0;
+    return t.punct_char(i + 1);
+}
+
+// The binary operator at the cursor, decoded from its characters.
+BinOp peek_binop(const Cursor &c) {
+    if (c.eof()) return {};
     const Tokens &t = c.tokens();
     const TokenIndex at = c.peek();
-    if (!t.is_punct(at)) return nullptr;
-    switch (t.punct_char(at)) {
-    case '=': case '<': case '>': case '!': case '|': case '&': case '+': case '-': case '*': case '/': case '%':
-    case '^': break;
-    default: return nullptr;
+    if (!t.is_punct(at)) return {};
+    const char first = t.punct_char(at);
+    const BinOp single = single_char_op(first);
+    if (single.len == 0 && first != '!') return {};
+    const char second = joined_char(c, at);
+    if (second == '=') {
+        switch (first) {
+        case '=': case '!': case '<': case '>': return {2, Prec::Compare};
+        default: return {2, Prec::Assign};
+        }
     }
     // `=>` ends a guard and `->` is no operator.
-    if (c.at_punct("=>") || c.at_punct("->")) return nullptr;
-    for (const BinOp &op : kBinOps) {
-        if (c.at_punct(op.text)) return &op;
+    if (second == '>' && (first == '=' || first == '-')) return {};
+    if (second == first) {
+        switch (first) {
+        case '<': case '>': return joined_char(c, at + 1) == '=' ? BinOp{3, Prec::Assign} : BinOp{2, Prec::Shift};
+        case '|': return {2, Prec::Or};
+        case '&': return {2, Prec::And};
+        default: break;
+        }
     }
-    return nullptr;
+    return single;
 }
 
 bool at_range_op(const Cursor &c) { return c.at_punct(".."); }
@@ -144,13 +162,13 @@ Result<Expr *> Parser::binary_rest(Expr *lhs, bool no_struct, Prec min) {
             QV_TRY(lhs, range(lhs, no_struct));
             continue;
         }
-        const BinOp *op = peek_binop(c);
-        if (op == nullptr || op->prec < min) return lhs;
+        const BinOp op = peek_binop(c);
+        if (op.len == 0 || op.prec < min) return lhs;
         auto *e = make<BinaryExpr>(arena, ExprKind::Binary);
         e->lhs = lhs;
-        c.eat_punct(op->text, e->op);
+        e->op = c.take_punct(op.len);
         // Assignment groups to the right, every other operator to the left.
-        QV_TRY(e->rhs, with_prec(no_struct, op->prec == Prec::Assign ? Prec::Assign : tighter(op->prec)));
+        QV_TRY(e->rhs, with_prec(no_struct, op.prec == Prec::Assign ? Prec::Assign : tighter(op.prec)));
         lhs = e;
     }
 }
@@ -317,6 +335,8 @@ Result<Expr *> Parser::atom(bool no_struct) {
         return c.error("expected an expression");
     }
     const std::string_view word = t.text(c.peek());
+    // Every word below is reserved; a plain name goes straight to its path.
+    if (!is_reserved_word(word)) return path_expr(no_struct);
     if (word == "if") return if_expr();
     if (word == "match") return match_expr();
     if (word == "loop" || word == "while" || word == "for") return labeled(Label{});
