@@ -79,7 +79,9 @@ class Seq {
 public:
     void push(Arena &arena, const T &value) {
         if (len_ == cap_) {
-            std::uint32_t cap = cap_ ? cap_ * 2 : 4;
+            // Most lists hold one element (a path's segment, a call's
+            // argument): room for one first, then for four.
+            std::uint32_t cap = cap_ == 0 ? 1 : cap_ == 1 ? 4 : cap_ * 2;
             T *data = static_cast<T *>(arena.allocate(sizeof(T) * cap, alignof(T)));
             if (len_) std::memcpy(static_cast<void *>(data), data_, sizeof(T) * len_);
             data_ = data;
