@@ -1,21 +1,28 @@
+// Plain items: functions, types, uses, consts and statics, macros, and the
+// choice between every kind of item.
 #include "item.h"
 
 #include "../ident.h"
 #include "expr.h"
+#include "item_parser.h"
 
 namespace qv::syntax {
 
+using detail::at_single_colon;
+using detail::make;
+using detail::nth_is_group;
+using detail::nth_is_keyword;
+using detail::parse_foreign_mod;
+using detail::parse_impl_item;
+using detail::parse_mod_item;
+using detail::parse_trait_item;
+using detail::print_foreign_mod;
+using detail::print_impl;
+using detail::print_mod;
+using detail::print_opt;
+using detail::print_trait;
+
 namespace {
-
-bool nth_is_keyword(const Cursor &c, unsigned n, std::string_view word) {
-    TokenIndex tok;
-    return c.peek_nth(n, tok) && c.tokens().is_keyword(tok, word);
-}
-
-bool nth_is_group(const Cursor &c, unsigned n, Delim d) {
-    TokenIndex tok;
-    return c.peek_nth(n, tok) && c.tokens().is_group(tok, d);
-}
 
 bool nth_is_ident(const Cursor &c, unsigned n) {
     TokenIndex tok;
@@ -27,7 +34,6 @@ bool nth_is_literal(const Cursor &c, unsigned n) {
     return c.peek_nth(n, tok) && c.tokens().is_literal(tok);
 }
 
-bool at_single_colon(const Cursor &c) { return c.at_punct(':') && !c.at_punct("::"); }
 bool at_single_eq(const Cursor &c) { return c.at_punct('=') && !c.at_punct("==") && !c.at_punct("=>"); }
 
 // `extern "abi"? {` after `n` tokens.
@@ -48,15 +54,6 @@ Result<TokenIndex> name_or_underscore(Cursor &c) {
     return parse_ident(c);
 }
 
-template <class T>
-T *make(Arena &arena, ItemKind kind, const Attributes &attrs, const Visibility &vis) {
-    T *item = arena.make<T>();
-    item->kind = kind;
-    item->attrs = attrs;
-    item->vis = vis;
-    return item;
-}
-
 struct ItemParser {
     Cursor &c;
     Arena &arena;
@@ -66,14 +63,14 @@ struct ItemParser {
     Result<Item *> item() {
         if (c.at_keyword("use")) return use_item();
         if (c.at_keyword("extern") && nth_is_keyword(c, 1, "crate")) return extern_crate();
-        if (at_foreign_block(c, 0) || (c.at_keyword("unsafe") && at_foreign_block(c, 1))) return foreign_mod();
-        if (c.at_keyword("unsafe") && nth_is_keyword(c, 1, "impl")) return impl_item();
-        if (c.at_keyword("impl")) return impl_item();
+        if (at_foreign_block(c, 0) || (c.at_keyword("unsafe") && at_foreign_block(c, 1))) return parse_foreign_mod(c, arena, attrs, vis);
+        if (c.at_keyword("unsafe") && nth_is_keyword(c, 1, "impl")) return parse_impl_item(c, arena, attrs, vis);
+        if (c.at_keyword("impl")) return parse_impl_item(c, arena, attrs, vis);
         if (c.at_keyword("trait") || c.at_keyword("auto") ||
             (c.at_keyword("unsafe") && (nth_is_keyword(c, 1, "trait") || nth_is_keyword(c, 1, "auto")))) {
-            return trait_item();
+            return parse_trait_item(c, arena, attrs, vis);
         }
-        if (c.at_keyword("mod") || (c.at_keyword("unsafe") && nth_is_keyword(c, 1, "mod"))) return mod_item();
+        if (c.at_keyword("mod") || (c.at_keyword("unsafe") && nth_is_keyword(c, 1, "mod"))) return parse_mod_item(c, arena, attrs, vis);
         if (c.at_keyword("struct") || c.at_keyword("union")) return struct_item();
         if (c.at_keyword("enum")) return enum_item();
         if (c.at_keyword("type")) return type_alias();
@@ -196,75 +193,6 @@ struct ItemParser {
         return ok();
     }
 
-    // Items in braces after their inner attributes.
-    Status item_list(ItemList &out) {
-        QV_TRY(out.braces, c.expect_group(Delim::Brace, "expected curly braces"));
-        Cursor inner = c.enter(out.braces);
-        QV_CHECK(parse_inner_attributes(inner, arena, out.inner_attrs));
-        while (!inner.eof()) {
-            Attributes item_attrs;
-            QV_CHECK(parse_outer_attributes(inner, arena, item_attrs));
-            QV_TRY(Item * item, parse_item(inner, arena, item_attrs));
-            out.items.push(arena, item);
-        }
-        return ok();
-    }
-
-    Result<Item *> trait_item() {
-        auto *item = make<TraitItem>(arena, ItemKind::Trait, attrs, vis);
-        item->unsafe_kw.present = c.eat_keyword("unsafe", item->unsafe_kw.tok);
-        item->auto_kw.present = c.eat_keyword("auto", item->auto_kw.tok);
-        QV_TRY(item->trait_kw, c.expect_keyword("trait"));
-        QV_TRY(item->name, parse_ident(c));
-        QV_TRY(item->generics, parse_generics(c, arena));
-        if (at_single_colon(c)) {
-            item->has_colon = true;
-            item->colon = c.next();
-            QV_CHECK(parse_bounds(c, arena, item->supertraits, true));
-        }
-        QV_CHECK(parse_where_clause(c, arena, item->generics));
-        QV_CHECK(item_list(item->body));
-        return item;
-    }
-
-    Result<Item *> impl_item() {
-        auto *item = make<ImplItem>(arena, ItemKind::Impl, attrs, vis);
-        item->unsafe_kw.present = c.eat_keyword("unsafe", item->unsafe_kw.tok);
-        item->impl_kw = c.next();
-        if (c.at_punct('<')) {
-            QV_TRY(item->generics, parse_generics(c, arena));
-        }
-        item->const_kw.present = c.eat_keyword("const", item->const_kw.tok);
-        if (c.at_punct('!')) {
-            item->bang.present = true;
-            item->bang.tok = c.next();
-        }
-        QV_TRY(Type * first, parse_type(c, arena));
-        if (c.eat_keyword("for", item->for_kw)) {
-            item->trait_ty = first;
-            QV_TRY(item->self_ty, parse_type(c, arena));
-        } else {
-            item->self_ty = first;
-        }
-        QV_CHECK(parse_where_clause(c, arena, item->generics));
-        QV_CHECK(item_list(item->body));
-        return item;
-    }
-
-    Result<Item *> mod_item() {
-        auto *item = make<ModItem>(arena, ItemKind::Mod, attrs, vis);
-        item->unsafe_kw.present = c.eat_keyword("unsafe", item->unsafe_kw.tok);
-        item->mod_kw = c.next();
-        QV_TRY(item->name, parse_ident(c));
-        if (c.at_punct(';')) {
-            item->semi = c.next();
-            return item;
-        }
-        item->has_body = true;
-        QV_CHECK(item_list(item->body));
-        return item;
-    }
-
     Result<UseTree *> use_tree() {
         NestingGuard guard(c.state());
         if (guard.too_deep()) return NestingGuard::error(c);
@@ -332,18 +260,6 @@ struct ItemParser {
             QV_TRY(item->rename, name_or_underscore(c));
         }
         QV_TRY(item->semi, expect_semi(c));
-        return item;
-    }
-
-    Result<Item *> foreign_mod() {
-        auto *item = make<ForeignModItem>(arena, ItemKind::ForeignMod, attrs, vis);
-        item->unsafe_kw.present = c.eat_keyword("unsafe", item->unsafe_kw.tok);
-        item->extern_kw = c.next();
-        if (c.at_literal()) {
-            item->abi.present = true;
-            item->abi.tok = c.next();
-        }
-        QV_CHECK(item_list(item->body));
         return item;
     }
 
@@ -424,10 +340,6 @@ struct ItemParser {
     }
 };
 
-void print_opt(const OptKw &kw, Printer &out) {
-    if (kw.present) out.copy(kw.tok);
-}
-
 void print_fields(const Fields &fields, Printer &out) {
     if (fields.kind == FieldsKind::Unit) return;
     out.group(fields.group, [&] {
@@ -441,13 +353,6 @@ void print_fields(const Fields &fields, Printer &out) {
             print_type(*f.value.ty, out);
             if (f.has_sep) out.copy(f.sep);
         }
-    });
-}
-
-void print_item_list(const ItemList &list, Printer &out) {
-    out.group(list.braces, [&] {
-        print_attributes(list.inner_attrs, out);
-        for (const Item *item : list.items) print_item(*item, out);
     });
 }
 
@@ -512,35 +417,6 @@ void print_enum(const EnumItem &item, Printer &out) {
             if (v.has_sep) out.copy(v.sep);
         }
     });
-}
-
-void print_trait(const TraitItem &item, Printer &out) {
-    print_opt(item.unsafe_kw, out);
-    print_opt(item.auto_kw, out);
-    out.copy(item.trait_kw);
-    out.copy(item.name);
-    print_generics_params(item.generics, out);
-    if (item.has_colon) {
-        out.copy(item.colon);
-        print_bounds(item.supertraits, out);
-    }
-    print_where_clause(item.generics.where_clause, out);
-    print_item_list(item.body, out);
-}
-
-void print_impl(const ImplItem &item, Printer &out) {
-    print_opt(item.unsafe_kw, out);
-    out.copy(item.impl_kw);
-    print_generics_params(item.generics, out);
-    print_opt(item.const_kw, out);
-    print_opt(item.bang, out);
-    if (item.trait_ty != nullptr) {
-        print_type(*item.trait_ty, out);
-        out.copy(item.for_kw);
-    }
-    print_type(*item.self_ty, out);
-    print_where_clause(item.generics.where_clause, out);
-    print_item_list(item.body, out);
 }
 
 void print_value(const ValueItem &item, Printer &out) {
@@ -631,15 +507,7 @@ void print_item(const Item &item, Printer &out) {
     case ItemKind::Enum: print_enum(static_cast<const EnumItem &>(item), out); return;
     case ItemKind::Trait: print_trait(static_cast<const TraitItem &>(item), out); return;
     case ItemKind::Impl: print_impl(static_cast<const ImplItem &>(item), out); return;
-    case ItemKind::Mod: {
-        const auto &m = static_cast<const ModItem &>(item);
-        print_opt(m.unsafe_kw, out);
-        out.copy(m.mod_kw);
-        out.copy(m.name);
-        if (m.has_body) print_item_list(m.body, out);
-        else out.copy(m.semi);
-        return;
-    }
+    case ItemKind::Mod: print_mod(static_cast<const ModItem &>(item), out); return;
     case ItemKind::Use: {
         const auto &u = static_cast<const UseItem &>(item);
         out.copy(u.use_kw);
@@ -659,14 +527,7 @@ void print_item(const Item &item, Printer &out) {
         out.copy(e.semi);
         return;
     }
-    case ItemKind::ForeignMod: {
-        const auto &f = static_cast<const ForeignModItem &>(item);
-        print_opt(f.unsafe_kw, out);
-        out.copy(f.extern_kw);
-        print_opt(f.abi, out);
-        print_item_list(f.body, out);
-        return;
-    }
+    case ItemKind::ForeignMod: print_foreign_mod(static_cast<const ForeignModItem &>(item), out); return;
     case ItemKind::Const:
     case ItemKind::Static: print_value(static_cast<const ValueItem &>(item), out); return;
     case ItemKind::TypeAlias: print_type_alias(static_cast<const TypeAliasItem &>(item), out); return;
