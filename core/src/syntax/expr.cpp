@@ -176,7 +176,9 @@ Result<Expr *> Parser::binary_rest(Expr *lhs, bool no_struct, Prec min) {
 Result<Expr *> Parser::unary(bool no_struct) {
     NestingGuard guard(c.state());
     if (guard.too_deep()) return NestingGuard::error(c);
-    if (Expr *g = none_group()) return postfix(g);
+    if (none_group_at(c)) {
+        if (Expr *g = none_group()) return postfix(g);
+    }
     if (c.at_punct('#')) {
         Attributes attrs;
         QV_CHECK(parse_outer_attributes(c, arena, attrs));
@@ -514,7 +516,8 @@ void print_list(const ExprList &list, Printer &out) {
 } // namespace
 
 void print_expr(const Expr &expr, Printer &out) {
-    print_attributes(expr.attrs, out);
+    // Nearly every expression has none: the test saves a call per node.
+    if (!expr.attrs.empty()) print_attributes(expr.attrs, out);
     switch (expr.kind) {
     case ExprKind::Lit: out.copy(static_cast<const LitExpr &>(expr).tok); return;
     case ExprKind::Path: {

@@ -94,7 +94,7 @@ Result<Stmt *> parse_stmt(Cursor &c, Arena &arena) {
 }
 
 void print_stmt(const Stmt &stmt, Printer &out) {
-    print_attributes(stmt.attrs, out);
+    if (!stmt.attrs.empty()) print_attributes(stmt.attrs, out);
     switch (stmt.kind) {
     case StmtKind::Empty: out.copy(static_cast<const EmptyStmt &>(stmt).semi); return;
     case StmtKind::Let: {
