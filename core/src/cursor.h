@@ -17,8 +17,10 @@
 namespace qv {
 
 // Deeper nesting than this is refused with an error instead of risking the
-// compiler's stack, which the core shares.
-inline constexpr std::uint32_t kMaxNesting = 2048;
+// compiler's stack, which the core shares. It lies above what rustc's own
+// parser survives (about 1,200 nested parentheses, each two levels here, or
+// 780 blocks, each three), so nothing rustc compiles reaches it.
+inline constexpr std::uint32_t kMaxNesting = 4096;
 
 // State shared by every cursor of one parse.
 struct ParseState {
@@ -32,6 +34,10 @@ struct ParseState {
     TokenIndex unread = 0;
     Delim unread_delim = Delim::Paren;
     std::uint32_t depth = 0;
+    // None-delimited groups found not to hold one whole expression, by
+    // position: they are read through from then on, so that nested groups
+    // are tried once each rather than once per enclosing group.
+    std::vector<bool> not_an_expression;
 };
 
 // The punctuation characters of one syntax token (`::`, `->`, `..=`), which

@@ -92,7 +92,13 @@ bool at_label(const Cursor &c) {
     return c.peek_nth(2, colon) && c.tokens().is_punct(colon, ':') && !c.tokens().is_joint(colon);
 }
 
-bool none_group_at(const Cursor &c) { return c.position() < c.end() && c.tokens().is_none_group(c.position()); }
+// A none-delimited group with tokens in it; empty ones stand for nothing.
+bool none_group_at(const Cursor &c) {
+    if (c.position() >= c.end() || !c.tokens().is_none_group(c.position())) return false;
+    Cursor probe = c;
+    while (probe.at_empty_none_group()) probe.skip_group_at_position();
+    return probe.position() < probe.end() && c.tokens().is_none_group(probe.position());
+}
 
 bool next_is_group(const Cursor &c, unsigned n, Delim d) {
     TokenIndex tok;
@@ -353,7 +359,7 @@ Result<Expr *> Parser::atom(bool no_struct) {
     if (word == "move") return closure(no_struct);
     if (word == "break" || word == "continue" || word == "return") return jump(no_struct);
     if (word == "let") return let_expr(no_struct);
-    if (is_reserved_word(word) && word != "self" && word != "Self" && word != "super" && word != "crate") {
+    if (word != "self" && word != "Self" && word != "super" && word != "crate" && word != "try") {
         return c.error("expected an expression");
     }
     return path_expr(no_struct);
@@ -363,13 +369,26 @@ Result<Expr *> Parser::atom(bool no_struct) {
 // kept in its group; null when there is none or it holds something else,
 // which is then read through.
 Expr *Parser::none_group() {
+    while (c.at_empty_none_group()) c.skip_group_at_position();
     const TokenIndex group = c.position();
     if (group >= c.end() || !c.tokens().is_none_group(group)) return nullptr;
+    ParseState &state = c.state();
+    if (group < state.not_an_expression.size() && state.not_an_expression[group]) return nullptr;
+    // A failed try leaves nothing behind, not even an unread token.
+    const bool had_unread = state.has_unread;
+    const TokenIndex unread = state.unread;
+    const Delim unread_delim = state.unread_delim;
     Cursor inner = c.enter(group);
-    if (inner.eof()) return nullptr;
     Parser p{inner, arena};
     Result<Expr *> e = p.expr(false);
-    if (!e.ok() || !inner.eof()) return nullptr;
+    if (!e.ok() || !inner.eof()) {
+        state.has_unread = had_unread;
+        state.unread = unread;
+        state.unread_delim = unread_delim;
+        if (group >= state.not_an_expression.size()) state.not_an_expression.resize(group + 1);
+        state.not_an_expression[group] = true;
+        return nullptr;
+    }
     auto *g = make<GroupExpr>(arena, ExprKind::Group);
     g->group = group;
     g->inner = e.value();
