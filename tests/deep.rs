@@ -32,12 +32,14 @@ fn ten_thousand_deep_token_trees_in_a_macro_call() {
     assert_expands("deep_macro_call", &format!("swallow!{}", nested("(", "", ")", 10_000)));
 }
 
+// rustc 1.95 itself overflows its stack near 1,200 nested parentheses and
+// 780 nested blocks; just below that it compiles them, and so must we.
 #[test]
-fn eight_hundred_deep_parentheses() {
-    assert_expands("deep_parens", &nested("(", "1", ")", 800));
+fn the_deepest_parentheses_rustc_parses() {
+    assert_expands("deep_parens", &nested("(", "1", ")", 1_100));
 }
 
 #[test]
-fn five_hundred_deep_blocks() {
-    assert_expands("deep_blocks", &nested("{ ", "1", " }", 500));
+fn the_deepest_blocks_rustc_parses() {
+    assert_expands("deep_blocks", &nested("{ ", "1", " }", 720));
 }

@@ -35,10 +35,11 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// rustc runs procedural macros on its main thread: 8 MiB. The core may use a
-// quarter of it, leaving the rest to the compiler frames below the call.
+// rustc runs procedural macros on its main thread: 8 MiB. At the nesting
+// limit the core may use half of it; what rustc itself hands over nests far
+// less deeply, since its own parser gives out first.
 constexpr std::size_t kCompilerStack = std::size_t{8} << 20;
-constexpr std::size_t kCoreBudget = kCompilerStack / 4;
+constexpr std::size_t kCoreBudget = kCompilerStack / 2;
 // Sanitizer frames are several times larger; those builds check the outcome
 // only, on a stack big enough for them.
 constexpr std::size_t kThreadStack = kSanitized ? kCompilerStack * 8 : kCompilerStack;
