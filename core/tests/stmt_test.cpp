@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = 1; y", "if a {} b", "match x {} loop {} while a {} for x in y {} {} unsafe {} 'a: {}",
                     "m!(); m![]; m! {} n", "m! {} ;", "m!()", ";;", "; x ;", "{ #![allow(x)] 1 }",
                     "#[cfg(x)] f(); #[inline] fn g() {}", "async { 1 }; x", "const { 1 } x", "x.await?;",
-                    "if a {}.b(); c", "{ 1 }.to_string(); x", "«x»; y"));
+                    "if a {}.b(); c", "{ 1 }.to_string(); x", "«x»; y", "let v = try!(x); try!(y)?; v"));
 
 // A none-delimited group that holds no expression is read through and
 // printed without its delimiters, as the compiler reads it.
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"{ 1 }.f() + 1", "expr"}, KindCase{"let x = 1; fn f() {} x", "let item expr"},
                     KindCase{"loop {};", "expr;"}, KindCase{"unsafe {} ; ;", "expr; empty"},
                     KindCase{"union U { a: u8 } union", "item expr"}, KindCase{"auto trait A {} x", "item expr"},
-                    KindCase{"macro_rules! m { () => {} } m!()", "item mac"}));
+                    KindCase{"macro_rules! m { () => {} } m!()", "item mac"},
+                    KindCase{"let v = try!(x); try!(y); v", "let mac; expr"}));
 
 struct ErrorCase {
     const char *text;

@@ -2,14 +2,11 @@
 // function with a body in a Rust source file, for building real crates with
 // the attribute on each of their functions.
 //
-//   qv_annotate [--edition2015] [--extern-crate] IN.rs OUT.rs
+//   qv_annotate [--extern-crate] IN.rs OUT.rs
 //
-// Prints the number of functions annotated and the number left out.
-// --extern-crate also adds `extern crate quarvel_macros;` after the file's
-// inner attributes, which crates of the 2015 edition need for the
-// `::quarvel_macros` path. --edition2015 leaves out functions whose body
-// calls `try!`: `try` is a reserved word to the attribute, so it rejects
-// them, and its `::core::compile_error!` names the crate root in 2015 code.
+// Prints the number of functions annotated. --extern-crate also adds
+// `extern crate quarvel_macros;` after the file's inner attributes, which
+// crates of the 2015 edition need for the `::quarvel_macros` path.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,13 +91,6 @@ TokenIndex find_body(const qv::Tokens &t, TokenIndex i, TokenIndex end) {
     return end;
 }
 
-bool calls_try_macro(const qv::Tokens &t, TokenIndex body) {
-    for (TokenIndex i = body + 1; i + 1 < t.after(body); ++i) {
-        if (t.is_keyword(i, "try") && t.is_punct(i + 1, '!')) return true;
-    }
-    return false;
-}
-
 std::string native_name(const qv::Tokens &t, TokenIndex name) {
     return "qv_" + std::string(t.text(name));
 }
@@ -119,7 +109,7 @@ std::size_t after_inner_attributes(const qv::Tokens &t, TokenIndex n, const Span
 }
 
 std::vector<Insertion> find_functions(const qv::Tokens &t, TokenIndex n, const SpanTable &spans,
-                                      const Offsets &offsets, bool skip_try, std::size_t &skipped) {
+                                      const Offsets &offsets) {
     std::vector<Insertion> found;
     // Scopes as a stack of group ends, each with the entries seen at its level.
     struct Scope {
@@ -152,9 +142,7 @@ std::vector<Insertion> find_functions(const qv::Tokens &t, TokenIndex n, const S
         const TokenIndex body = t.is_keyword(i, "fn") && i + 1 < scope.end && t.is_ident(i + 1)
                                     ? find_body(t, i + 2, scope.end)
                                     : scope.end;
-        if (body < scope.end && skip_try && calls_try_macro(t, body)) {
-            ++skipped;
-        } else if (body < scope.end) {
+        if (body < scope.end) {
             const TokenIndex start = item_start(t, scope.siblings);
             if (const auto *r = spans.find(t.span(start))) {
                 found.push_back({offsets.at(r->start),
@@ -170,20 +158,17 @@ std::vector<Insertion> find_functions(const qv::Tokens &t, TokenIndex n, const S
 
 int main(int argc, char **argv) {
     bool extern_crate = false;
-    bool skip_try = false;
     std::vector<std::string> paths;
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
         if (arg == "--extern-crate") {
             extern_crate = true;
-        } else if (arg == "--edition2015") {
-            skip_try = true;
         } else {
             paths.push_back(arg);
         }
     }
     if (paths.size() != 2) {
-        std::cerr << "usage: qv_annotate [--edition2015] [--extern-crate] IN.rs OUT.rs\n";
+        std::cerr << "usage: qv_annotate [--extern-crate] IN.rs OUT.rs\n";
         return 2;
     }
     std::ifstream in(paths[0], std::ios::binary);
@@ -205,8 +190,7 @@ int main(int argc, char **argv) {
     const auto n = static_cast<TokenIndex>(stream.tokens.size());
     const Offsets offsets(source);
 
-    std::size_t skipped = 0;
-    std::vector<Insertion> insertions = find_functions(t, n, spans, offsets, skip_try, skipped);
+    std::vector<Insertion> insertions = find_functions(t, n, spans, offsets);
     const std::size_t functions = insertions.size();
     if (extern_crate) {
         insertions.insert(insertions.begin(),
@@ -230,6 +214,6 @@ int main(int argc, char **argv) {
         std::cerr << "qv_annotate: cannot write " << paths[1] << "\n";
         return 1;
     }
-    std::printf("%zu %zu\n", functions, skipped);
+    std::printf("%zu\n", functions);
     return 0;
 }

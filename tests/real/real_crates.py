@@ -87,27 +87,22 @@ def prepare(src, dest, repo, strip_dev):
 
 
 def annotate(tool, dest, manifest):
-    """Annotates every src/**/*.rs in place; returns (functions, left out, errors)."""
+    """Annotates every src/**/*.rs in place; returns (functions, errors)."""
     root = os.path.normpath(os.path.join(dest, lib_path(manifest)))
     edition2015 = package_edition(manifest) == "2015"
-    total, left_out, errors = 0, 0, []
+    total, errors = 0, []
     for path in sorted(glob.glob(os.path.join(dest, "src", "**", "*.rs"), recursive=True)):
         args = [tool]
-        if edition2015:
-            # `try!` there is the crate's macro, `try` a reserved word to us.
-            args.append("--edition2015")
-            if os.path.normpath(path) == root:
-                args.append("--extern-crate")
+        if edition2015 and os.path.normpath(path) == root:
+            args.append("--extern-crate")
         tmp = path + ".qv"
         r = subprocess.run(args + [path, tmp], capture_output=True, text=True)
         if r.returncode != 0:
             errors.append("%s: %s" % (os.path.relpath(path, dest), r.stderr.strip()))
             continue
         os.replace(tmp, path)
-        annotated, skipped = (int(x) for x in r.stdout.split())
-        total += annotated
-        left_out += skipped
-    return total, left_out, errors
+        total += int(r.stdout)
+    return total, errors
 
 
 def cargo(args, cwd, env, logfile, timeout):
@@ -193,10 +188,8 @@ def run_crate(name, opts, env):
             res.update(ok=False, build="no lockfile: " + first_error(os.path.join(work, "lock.log")))
             return res
 
-    functions, left_out, errors = annotate(opts.annotate, dest, manifest)
+    functions, errors = annotate(opts.annotate, dest, manifest)
     res["functions"] = functions
-    if left_out:
-        res["notes"].append("left out: %d functions whose body calls try! (edition 2015)" % left_out)
     if errors:
         res["ok"] = False
         res["notes"] += ["not annotated: " + e for e in errors]

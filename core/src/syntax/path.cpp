@@ -25,7 +25,8 @@ bool is_segment_ident(const Tokens &t, TokenIndex i) {
     if (!t.is_ident(i)) return false;
     if (t.is_raw(i)) return true;
     std::string_view s = t.text(i);
-    return !is_reserved_word(s) || s == "self" || s == "super" || s == "crate" || s == "Self";
+    // `try` is an ordinary name in 2015-edition code, where `try!(...)` is common.
+    return !is_reserved_word(s) || s == "self" || s == "super" || s == "crate" || s == "Self" || s == "try";
 }
 
 Result<TokenIndex> parse_segment_ident(Cursor &c) {
