@@ -44,6 +44,12 @@ public:
         return is_punct(i) && tokens_[i].text_len == 1 && arena_[tokens_[i].text] == c;
     }
     char punct_char(TokenIndex i) const { return arena_[tokens_[i].text]; }
+    // A plain or raw string literal, as an ABI name must be.
+    bool is_string_literal(TokenIndex i) const {
+        if (!is_literal(i)) return false;
+        std::string_view s = text(i);
+        return s.starts_with('"') || s.starts_with("r\"") || s.starts_with("r#");
+    }
     bool is_joint(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_JOINT) != 0; }
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.

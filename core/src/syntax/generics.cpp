@@ -7,14 +7,6 @@ namespace qv::syntax {
 
 namespace {
 
-template <class T>
-void take_sep(Cursor &c, char sep, Pair<T> &p) {
-    if (c.at_punct(sep)) {
-        p.has_sep = true;
-        p.sep = c.next();
-    }
-}
-
 // `'b + 'c` after a lifetime's `:`; may be empty.
 Status parse_lifetime_bounds(Cursor &c, Arena &arena, Punctuated<Lifetime> &out) {
     while (at_lifetime(c)) {

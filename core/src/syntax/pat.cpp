@@ -13,14 +13,6 @@ T *make_pat(Arena &arena, PatKind kind) {
     return p;
 }
 
-template <class T>
-void take_sep(Cursor &c, char sep, Pair<T> &p) {
-    if (c.at_punct(sep)) {
-        p.has_sep = true;
-        p.sep = c.next();
-    }
-}
-
 bool at_range_op(const Cursor &c) { return c.at_punct("..=") || c.at_punct("...") || c.at_punct(".."); }
 
 PunctTok take_range_op(Cursor &c) {

@@ -117,10 +117,7 @@ Result<GenericArgs *> parse_paren_args(Cursor &c, Arena &arena) {
     while (!inner.eof()) {
         Pair<Type *> p;
         QV_TRY(p.value, parse_type(inner, arena));
-        if (inner.at_punct(',')) {
-            p.has_sep = true;
-            p.sep = inner.next();
-        }
+        take_sep(inner, ',', p);
         args->inputs.push(arena, p);
         if (!p.has_sep) break;
     }
@@ -172,10 +169,7 @@ Result<GenericArgs *> parse_angle_args(Cursor &c, Arena &arena) {
     while (!c.at_punct('>')) {
         Pair<GenericArg> p;
         QV_TRY(p.value, parse_generic_arg(c, arena));
-        if (c.at_punct(',')) {
-            p.has_sep = true;
-            p.sep = c.next();
-        }
+        take_sep(c, ',', p);
         args->args.push(arena, p);
         if (!p.has_sep) break;
     }

@@ -24,6 +24,15 @@ struct Pair {
 template <class T>
 using Punctuated = Seq<Pair<T>>;
 
+// Takes the separator `sep` after `p`'s element when it is next.
+template <class T>
+void take_sep(Cursor &c, char sep, Pair<T> &p) {
+    if (c.at_punct(sep)) {
+        p.has_sep = true;
+        p.sep = c.next();
+    }
+}
+
 // `'a`: the apostrophe and the identifier after it.
 struct Lifetime {
     TokenIndex apostrophe = 0;

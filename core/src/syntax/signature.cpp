@@ -6,19 +6,13 @@ namespace qv::syntax {
 
 namespace {
 
-bool is_string_literal(const Tokens &t, TokenIndex i) {
-    if (!t.is_literal(i)) return false;
-    std::string_view s = t.text(i);
-    return s.starts_with('"') || s.starts_with("r\"") || s.starts_with("r#");
-}
-
 void take_qualifiers(Cursor &c, Signature &sig, const SignatureContext &context) {
     sig.has_const = c.eat_keyword("const", sig.const_kw);
     sig.has_async = c.eat_keyword("async", sig.async_kw);
     sig.has_unsafe = c.eat_keyword("unsafe", sig.unsafe_kw);
     if (!sig.has_unsafe && context.allow_safe) sig.has_safe = c.eat_keyword("safe", sig.safe_kw);
     sig.has_extern = c.eat_keyword("extern", sig.extern_kw);
-    if (sig.has_extern && !c.eof() && is_string_literal(c.tokens(), c.peek())) {
+    if (sig.has_extern && !c.eof() && c.tokens().is_string_literal(c.peek())) {
         sig.has_abi = true;
         sig.abi = c.next();
     }

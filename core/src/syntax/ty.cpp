@@ -15,12 +15,6 @@ using detail::parse_more_bounds;
 
 namespace {
 
-bool is_string_literal(const Tokens &t, TokenIndex i) {
-    if (!t.is_literal(i)) return false;
-    std::string_view s = t.text(i);
-    return s.starts_with('"') || s.starts_with("r\"") || s.starts_with("r#");
-}
-
 template <class T, class... Args>
 T *make_type(Arena &arena, TypeKind kind) {
     T *t = arena.make<T>();
@@ -78,10 +72,7 @@ Result<Type *> parse_parens(Cursor &c, Arena &arena) {
     while (!inner.eof()) {
         Pair<Type *> p;
         QV_TRY(p.value, parse_type(inner, arena));
-        if (inner.at_punct(',')) {
-            p.has_sep = true;
-            p.sep = inner.next();
-        }
+        take_sep(inner, ',', p);
         elems.push(arena, p);
         if (!p.has_sep) break;
     }
@@ -103,7 +94,7 @@ Result<Type *> parse_fn_ptr(Cursor &c, Arena &arena, BoundLifetimes *lifetimes) 
     t->lifetimes = lifetimes;
     t->has_unsafe = c.eat_keyword("unsafe", t->unsafe_kw);
     if ((t->has_extern = c.eat_keyword("extern", t->extern_kw))) {
-        if ((t->has_abi = !c.eof() && is_string_literal(c.tokens(), c.peek()))) t->abi = c.next();
+        if ((t->has_abi = !c.eof() && c.tokens().is_string_literal(c.peek()))) t->abi = c.next();
     }
     QV_TRY(t->fn_kw, c.expect_keyword("fn"));
     QV_TRY(t->parens, c.expect_group(Delim::Paren, "expected parentheses"));
@@ -133,10 +124,7 @@ Result<Type *> parse_fn_ptr(Cursor &c, Arena &arena, BoundLifetimes *lifetimes) 
                 QV_TRY(param.ty, parse_type(inner, arena));
             }
         }
-        if (inner.at_punct(',')) {
-            p.has_sep = true;
-            p.sep = inner.next();
-        }
+        take_sep(inner, ',', p);
         t->params.push(arena, p);
         if (!p.has_sep) break;
     }

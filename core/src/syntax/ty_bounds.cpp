@@ -51,10 +51,7 @@ Result<Bound *> parse_bound(Cursor &c, Arena &arena) {
             } else {
                 QV_TRY(p.value.ident, parse_ident(c));
             }
-            if (c.at_punct(',')) {
-                p.has_sep = true;
-                p.sep = c.next();
-            }
+            take_sep(c, ',', p);
             b->captured.push(arena, p);
             if (!p.has_sep) break;
         }
@@ -154,10 +151,7 @@ Result<BoundLifetimes *> parse_bound_lifetimes(Cursor &c, Arena &arena) {
     while (!c.at_punct('>')) {
         Pair<GenericParam *> p;
         QV_TRY(p.value, parse_generic_param(c, arena));
-        if (c.at_punct(',')) {
-            p.has_sep = true;
-            p.sep = c.next();
-        }
+        take_sep(c, ',', p);
         lts->params.push(arena, p);
         if (!p.has_sep) break;
     }
