@@ -20,6 +20,14 @@ TEST(NoneGroups, EmptyGroupBeforeABlockStatementIsNothing) {
     EXPECT_NE(with_group.find("\"expected an expression\""), std::string::npos) << with_group;
 }
 
+// A group that is no whole expression is read through: its block still
+// ends the statement, as it would without the group.
+TEST(NoneGroups, GroupThatIsNoExpressionStartsTheStatementLikeItsTokens) {
+    Host host;
+    const std::string out = host.expand_rendered("x", "fn f() { \u00AB{} |\u00BB [1] }");
+    EXPECT_NE(out.find("compile_error"), std::string::npos) << out;
+}
+
 // Every accepted function prints to tokens that expand again to the same.
 TEST(NoneGroups, AcceptedBodiesRoundTrip) {
     for (const char *item : {"fn f() -> u8 { \u00AB{ 1 }\u00BB + 1 }", "fn f() { \u00AB\u00BB \u00AB{}\u00BB - 1; }",

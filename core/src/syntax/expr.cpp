@@ -487,12 +487,20 @@ Result<Expr *> Parser::path_expr(bool no_struct) {
 // A statement's or arm's expression: one that starts block-like ends
 // there, unless a method call, field or `?` continues it.
 Result<Expr *> Parser::stmt_expr() {
-    if (c.eof() || none_group_at(c) || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') ||
-        c.at_punct('&') || at_range_op(c)) {
+    if (c.eof() || c.at_punct('#') || c.at_punct('-') || c.at_punct('!') || c.at_punct('*') || c.at_punct('&') ||
+        at_range_op(c)) {
         return expr(false);
     }
     NestingGuard guard(c.state());
     if (guard.too_deep()) return NestingGuard::error(c);
+    // A group that holds one whole expression is an operand like any other;
+    // one that does not is read through, and its tokens start the statement.
+    if (none_group_at(c)) {
+        if (Expr *g = none_group()) {
+            QV_TRY(Expr * e, postfix(g));
+            return binary_rest(e, false, Prec::Assign);
+        }
+    }
     QV_TRY(Expr * e, atom(false));
     if (is_block_like(*e) && !at_dot(c) && !c.at_punct('?')) return e;
     QV_TRY(e, postfix(e));
