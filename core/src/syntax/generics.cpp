@@ -131,13 +131,7 @@ Result<Generics> parse_generics(Cursor &c, Arena &arena) {
     if (!c.at_punct('<')) return g;
     g.has_params = true;
     g.lt = c.next();
-    while (!c.at_punct('>')) {
-        Pair<GenericParam *> p;
-        QV_TRY(p.value, parse_generic_param(c, arena));
-        take_sep(c, ',', p);
-        g.params.push(arena, p);
-        if (!p.has_sep) break;
-    }
+    QV_CHECK(parse_angle_list(c, arena, g.params, [&] { return parse_generic_param(c, arena); }));
     QV_TRY(PunctTok gt, c.expect_punct(">"));
     g.gt = gt.at;
     return g;

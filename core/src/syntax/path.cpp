@@ -166,13 +166,7 @@ Result<GenericArgs *> parse_angle_args(Cursor &c, Arena &arena) {
     args->has_turbofish = c.eat_punct("::", args->turbofish);
     if (!c.at_punct('<')) return c.error(Cursor::expected_text("<"));
     args->lt = c.next();
-    while (!c.at_punct('>')) {
-        Pair<GenericArg> p;
-        QV_TRY(p.value, parse_generic_arg(c, arena));
-        take_sep(c, ',', p);
-        args->args.push(arena, p);
-        if (!p.has_sep) break;
-    }
+    QV_CHECK(parse_angle_list(c, arena, args->args, [&] { return parse_generic_arg(c, arena); }));
     QV_TRY(PunctTok gt, c.expect_punct(">"));
     args->gt = gt.at;
     return args;

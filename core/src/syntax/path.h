@@ -33,6 +33,20 @@ void take_sep(Cursor &c, char sep, Pair<T> &p) {
     }
 }
 
+// Elements read by `parse_one` and separated by commas, up to the `>` that
+// closes an angle-bracketed list (left for the caller); a trailing comma is kept.
+template <class T, class ParseOne>
+Status parse_angle_list(Cursor &c, Arena &arena, Punctuated<T> &out, ParseOne parse_one) {
+    while (!c.at_punct('>')) {
+        Pair<T> p;
+        QV_TRY(p.value, parse_one());
+        take_sep(c, ',', p);
+        out.push(arena, p);
+        if (!p.has_sep) break;
+    }
+    return ok();
+}
+
 // `'a`: the apostrophe and the identifier after it.
 struct Lifetime {
     TokenIndex apostrophe = 0;

@@ -148,13 +148,7 @@ Result<BoundLifetimes *> parse_bound_lifetimes(Cursor &c, Arena &arena) {
     lts->for_kw = c.next();
     QV_TRY(PunctTok lt, c.expect_punct("<"));
     lts->lt = lt.at;
-    while (!c.at_punct('>')) {
-        Pair<GenericParam *> p;
-        QV_TRY(p.value, parse_generic_param(c, arena));
-        take_sep(c, ',', p);
-        lts->params.push(arena, p);
-        if (!p.has_sep) break;
-    }
+    QV_CHECK(parse_angle_list(c, arena, lts->params, [&] { return parse_generic_param(c, arena); }));
     QV_TRY(PunctTok gt, c.expect_punct(">"));
     lts->gt = gt.at;
     return lts;
