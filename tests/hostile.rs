@@ -67,6 +67,20 @@ macro_rules! body {
 }
 body!({ 5 });
 
+// A fragment's last token keeps its spacing from the call site: the `.` of
+// `5..` and the `>` of `Vec<u8>` are joint to the commas after them, and in
+// the body punctuation follows each group.
+macro_rules! joint_at_the_edge {
+    ($p:pat, $t:ty, $e:expr) => {
+        #[quarvel_macros::corresponds(native)]
+        pub fn edge_fragments(v: i32) -> i32 {
+            let _: $t= ::core::default::Default::default();
+            match v { $p=> 1, _ => $e }
+        }
+    };
+}
+joint_at_the_edge!(5.., Vec<u8>, 2);
+
 macro_rules! whole {
     ($i:item) => { $i };
 }
@@ -91,7 +105,8 @@ fn expanding_source() -> String {
     }
     src += "        assert_eq!(fragments_public(&1), 7);\n        assert_eq!(fragments_private(&(1, 2)), 8);\n";
     src += "        assert_eq!((argument_expr(), argument_tt(), argument_path()), (1, 2, 3));\n";
-    src += "        assert_eq!((body_fragment(), whole_item()), (5, 6));\n    }\n}\n";
+    src += "        assert_eq!((body_fragment(), whole_item()), (5, 6));\n";
+    src += "        assert_eq!((edge_fragments(7), edge_fragments(0)), (1, 2));\n    }\n}\n";
     src
 }
 

@@ -21,8 +21,7 @@ struct OwnedOutput : qv_output {
     std::string arena_store;
 };
 
-void corresponds(const qv_input &in, Printer &out) {
-    Tokens tokens(in.tokens, in.arena);
+void corresponds(const qv_input &in, const Tokens &tokens, Printer &out) {
     const TokenIndex item_begin = in.arg_len;
     const TokenIndex item_end = in.arg_len + in.item_len;
 
@@ -53,10 +52,12 @@ void corresponds(const qv_input &in, Printer &out) {
 extern "C" qv_output *qv_expand(const qv_input *input) noexcept {
     auto *result = new qv::OwnedOutput();
     qv::Tokens tokens(input->tokens, input->arena);
+    const std::vector<std::uint64_t> unjoined = qv::unjoined_at_none_groups(input->tokens, input->arg_len + input->item_len);
+    if (!unjoined.empty()) tokens.set_unjoined(unjoined.data());
     qv::Printer out(tokens);
     // The output is the item again plus a few dozen entries of documentation.
     out.reserve(std::size_t{input->item_len} + 64);
-    qv::corresponds(*input, out);
+    qv::corresponds(*input, tokens, out);
     result->entry_store = std::move(out.entries());
     result->arena_store = std::move(out.arena());
     result->entries = result->entry_store.data();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "quarvel/flat.h"
 
@@ -22,6 +23,9 @@ enum class Delim : std::uint8_t {
 class Tokens {
 public:
     Tokens(const qv_token *tokens, const char *arena) : tokens_(tokens), arena_(arena) {}
+
+    // `bits` (see unjoined_at_none_groups) outlives this view and its copies.
+    void set_unjoined(const std::uint64_t *bits) { unjoined_ = bits; }
 
     const qv_token &operator[](TokenIndex i) const { return tokens_[i]; }
 
@@ -50,7 +54,14 @@ public:
         std::string_view s = text(i);
         return s.starts_with('"') || s.starts_with("r\"") || s.starts_with("r#");
     }
-    bool is_joint(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_JOINT) != 0; }
+    // The joint flag as it came.
+    bool joint_flag(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_JOINT) != 0; }
+    // Joint to the next token of the same group: a flag on the last token of
+    // a none-delimited group, or on the token before one, joins nothing, as
+    // the compiler never glues tokens across a group's edge.
+    bool is_joint(TokenIndex i) const {
+        return joint_flag(i) && (unjoined_ == nullptr || (unjoined_[i / 64] >> (i % 64) & 1) == 0);
+    }
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
     bool is_keyword(TokenIndex i, std::string_view word) const {
@@ -76,6 +87,11 @@ public:
 private:
     const qv_token *tokens_;
     const char *arena_;
+    const std::uint64_t *unjoined_ = nullptr;
 };
+
+// One bit per token of tokens[0, count), set where a joint flag joins nothing
+// (see Tokens::is_joint); empty when no none-delimited group is there.
+std::vector<std::uint64_t> unjoined_at_none_groups(const qv_token *tokens, TokenIndex count);
 
 } // namespace qv

@@ -89,19 +89,25 @@ bool is_punct(const Stream &s, std::size_t i, char c) {
     return i < s.tokens.size() && s.tokens[i].kind == QV_PUNCT && token_text(s, s.tokens[i]) == std::string_view(&c, 1);
 }
 
-// The three added documentation attributes: the first top-level `#` at the
-// call site and the five trees after it.
+// Whether a `#[doc ...]` attribute made at the call site starts at i.
+bool added_doc_attribute_at(const Stream &s, std::size_t i, qv_span call_site) {
+    auto at_site = [&](std::size_t k) { return k < s.tokens.size() && s.tokens[k].span == call_site; };
+    return is_punct(s, i, '#') && at_site(i) && at_site(i + 1) && s.tokens[i + 1].kind == QV_GROUP &&
+           s.tokens[i + 1].delim == QV_BRACKET && at_site(i + 2) && s.tokens[i + 2].kind == QV_IDENT &&
+           token_text(s, s.tokens[i + 2]) == "doc";
+}
+
+// The three added documentation attributes: the first top-level run of three
+// `#[doc ...]` attributes made at the call site. Input tokens may carry the
+// call-site span too, so one `#` there is not enough.
 std::optional<std::pair<std::size_t, std::size_t>> added_docs(const Stream &s, qv_span call_site) {
-    std::size_t i = 0;
-    while (i < s.tokens.size() && !(is_punct(s, i, '#') && s.tokens[i].span == call_site)) i = after(s, i);
-    const std::size_t begin = i;
-    for (int attr = 0; attr < 3; ++attr) {
-        if (!is_punct(s, i, '#')) return std::nullopt;
-        i = after(s, i);
-        if (i >= s.tokens.size() || s.tokens[i].kind != QV_GROUP || s.tokens[i].delim != QV_BRACKET) return std::nullopt;
-        i = after(s, i);
+    for (std::size_t begin = 0; begin < s.tokens.size(); begin = after(s, begin)) {
+        std::size_t i = begin;
+        int attrs = 0;
+        for (; attrs < 3 && added_doc_attribute_at(s, i, call_site); ++attrs) i = after(s, i + 1);
+        if (attrs == 3) return std::make_pair(begin, i);
     }
-    return std::make_pair(begin, i);
+    return std::nullopt;
 }
 
 // `first` with the added documentation standing twice, as a second

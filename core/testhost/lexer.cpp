@@ -331,11 +331,17 @@ private:
         return !dollar_crate_at(j);
     }
 
+    // A macro_rules fragment keeps the spacing its last token had where the
+    // fragment was written, so punctuation that ends a none group is joint
+    // when punctuation follows the group: `«Vec<u8>»=` gives a joint `>`.
+    // Before a group it is alone, as before `$x` in a macro body.
     bool punct() {
         Position at = at_;
         char c = static_cast<char>(peek());
         bump();
-        push_punct(c, punct_starts_at(i_), spans_.make(at, at_));
+        std::size_t next = i_;
+        while (char_at(next) == kCloseNone) ++next;
+        push_punct(c, punct_starts_at(next), spans_.make(at, at_));
         return true;
     }
 

@@ -40,6 +40,28 @@ TEST(NoneGroups, AcceptedBodiesRoundTrip) {
     }
 }
 
+// A fragment's last token keeps the spacing it had where the fragment was
+// written: `m!(5.., x)` gives a `5..` whose second `.` is joint, and in
+// `$p=>` the `=>` follows the group. Across the group's edge that is no
+// `..=`; printed flat, the `.` must go alone or the compiler would glue the two.
+TEST(NoneGroups, PunctuationJointAcrossAGroupEdgeJoinsNothing) {
+    struct Case {
+        const char *item;
+        const char *printed;
+    };
+    for (const Case &c : {Case{"fn f() { match v { \u00AB5..\u00BB=> 1, _ => 2 } }", "{ 5 .~ . =~ > 1 , _ =~ > 2 }"},
+                          Case{"fn f() { let _: \u00ABVec<u8>\u00BB= 1; }", "{ let _ : Vec < u8 > = 1 ; }"},
+                          Case{"fn f() -> Vec<\u00ABVec<u8>\u00BB> { x }", "-~ > Vec < Vec < u8 > > { x }"}}) {
+        Host host;
+        ASSERT_FALSE(host.load("x", c.item).has_value()) << c.item;
+        ASSERT_NE(host.render_item(qv::testhost::SpanStyle::None).find("~ \u00BB"), std::string::npos) << c.item;
+        const qv::testhost::Output out = host.expand();
+        EXPECT_NE(host.render(*out, qv::testhost::SpanStyle::None).find(c.printed), std::string::npos)
+            << c.item << "\n" << host.render(*out, qv::testhost::SpanStyle::None);
+        EXPECT_EQ(qv::testhost::check_expansion(host.input(), *out, true), std::nullopt) << c.item;
+    }
+}
+
 // Groups that do not hold one whole expression are read through; each one is
 // tried as an expression once, not once per enclosing group.
 TEST(NoneGroups, NestedGroupsThatAreNoExpressionFinish) {

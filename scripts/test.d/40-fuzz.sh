@@ -12,6 +12,7 @@ core/fuzz/build.sh "$out" >/dev/null
 # and whatever earlier runs on this machine kept.
 mkdir -p "$out/corpus/source" "$out/corpus/flat" "$out/crashes"
 cp core/fuzz/seeds/source/* "$out/corpus/source/"
+cp core/fuzz/seeds/flat/* "$out/corpus/flat/"
 python3 core/fuzz/extract_seeds.py "$out/corpus/source" /usr/share/cargo/registry/memchr-* \
     /usr/share/cargo/registry/itoa-* >/dev/null
 
