@@ -1,6 +1,7 @@
 // Every function signature in real crate sources (Debian's packaged crates
 // under /usr/share/cargo/registry, or QV_CORPUS_DIR) parses and prints back
 // as the same tokens with the same spans.
+#include "fn_sites.h"
 #include "host.h"
 
 #include <gtest/gtest.h>
@@ -122,41 +123,13 @@ void scan_file(const fs::path &file, Tally &tally) {
         ++tally.unlexed;
         return;
     }
-    qv::Tokens t(stream.tokens.data(), stream.arena.data());
-    const auto n = static_cast<TokenIndex>(stream.tokens.size());
-    // Macro bodies hold fragments and metavariables, not Rust syntax: a group
-    // after `!` (or after `macro_rules! name`) is skipped.
-    // Scopes as a stack of group ends, each with the entries seen at its
-    // level; the innermost one bounds a signature.
-    struct Scope {
-        TokenIndex end;
-        std::vector<TokenIndex> siblings;
-    };
-    std::vector<Scope> scopes{{n, {}}};
-    for (TokenIndex i = 0; i < n;) {
-        while (i >= scopes.back().end) scopes.pop_back();
-        Scope &scope = scopes.back();
-        const TokenIndex prev = scope.siblings.empty() ? i : scope.siblings.back();
-        scope.siblings.push_back(i);
-        if (t.is_group(i)) {
-            const bool macro_body = prev != i && (t.is_punct(prev, '!') ||
-                                                  (t.is_ident(prev) && scope.siblings.size() >= 3 &&
-                                                   t.is_punct(scope.siblings[scope.siblings.size() - 3], '!')));
-            if (macro_body) {
-                i = t.after(i);
-                continue;
-            }
-            scopes.push_back({t.after(i), {}});
-            ++i;
-            continue;
-        }
-        if (t.is_keyword(i, "fn") && i + 1 < scope.end && t.is_ident(i + 1)) {
-            std::size_t k = scope.siblings.size() - 1;
-            while (k > 0 && is_qualifier(t, scope.siblings[k - 1])) --k;
-            check_signature(stream, spans, file, scope.siblings[k], scope.end, tally);
-        }
-        ++i;
-    }
+    const qv::Tokens t(stream.tokens.data(), stream.arena.data());
+    qv::testhost::for_each_fn(t, static_cast<TokenIndex>(stream.tokens.size()),
+                              [&](TokenIndex, const std::vector<TokenIndex> &siblings, TokenIndex scope_end) {
+                                  std::size_t k = siblings.size() - 1; // the `fn`
+                                  while (k > 0 && is_qualifier(t, siblings[k - 1])) --k;
+                                  check_signature(stream, spans, file, siblings[k], scope_end, tally);
+                              });
 }
 
 TEST(Corpus, EverySignatureParsesAndPrintsBack) {

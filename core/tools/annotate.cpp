@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fn_sites.h"
 #include "host.h"
 #include "token.h"
 
@@ -111,46 +112,12 @@ std::size_t after_inner_attributes(const qv::Tokens &t, TokenIndex n, const Span
 std::vector<Insertion> find_functions(const qv::Tokens &t, TokenIndex n, const SpanTable &spans,
                                       const Offsets &offsets) {
     std::vector<Insertion> found;
-    // Scopes as a stack of group ends, each with the entries seen at its level.
-    struct Scope {
-        TokenIndex end;
-        std::vector<TokenIndex> siblings;
-    };
-    std::vector<Scope> scopes{{n, {}}};
-    for (TokenIndex i = 0; i < n;) {
-        while (i >= scopes.back().end) scopes.pop_back();
-        Scope &scope = scopes.back();
-        const auto &sib = scope.siblings;
-        const TokenIndex prev = sib.empty() ? i : sib.back();
-        const bool has_prev = !sib.empty();
-        scope.siblings.push_back(i);
-        if (t.is_group(i)) {
-            // Macro bodies (after `!` or `macro_rules! name`) hold fragments,
-            // not items; attributes hold no functions.
-            const bool after_bang = has_prev && t.is_punct(prev, '!');
-            const bool macro_rules = has_prev && t.is_ident(prev) && sib.size() >= 3 &&
-                                     t.is_punct(sib[sib.size() - 3], '!');
-            const bool attribute = has_prev && t.is_punct(prev, '#') && t.is_group(i, qv::Delim::Bracket);
-            if (after_bang || macro_rules || attribute) {
-                i = t.after(i);
-                continue;
-            }
-            scopes.push_back({t.after(i), {}});
-            ++i;
-            continue;
+    qv::testhost::for_each_fn(t, n, [&](TokenIndex fn, const std::vector<TokenIndex> &siblings, TokenIndex scope_end) {
+        if (find_body(t, fn + 2, scope_end) == scope_end) return;
+        if (const auto *r = spans.find(t.span(item_start(t, siblings)))) {
+            found.push_back({offsets.at(r->start), "#[::quarvel_macros::corresponds(" + native_name(t, fn + 1) + ")] "});
         }
-        const TokenIndex body = t.is_keyword(i, "fn") && i + 1 < scope.end && t.is_ident(i + 1)
-                                    ? find_body(t, i + 2, scope.end)
-                                    : scope.end;
-        if (body < scope.end) {
-            const TokenIndex start = item_start(t, scope.siblings);
-            if (const auto *r = spans.find(t.span(start))) {
-                found.push_back({offsets.at(r->start),
-                                 "#[::quarvel_macros::corresponds(" + native_name(t, i + 1) + ")] "});
-            }
-        }
-        ++i;
-    }
+    });
     return found;
 }
 
