@@ -13,6 +13,7 @@
 
 #include "check.h"
 #include "host.h"
+#include "large_stack.h"
 
 namespace {
 
@@ -145,10 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     input.arg_len = arg_len;
     input.item_len = item_len;
     input.call_site = qv::testhost::SpanTable::kCallSite;
-    const qv::testhost::Output output(qv_expand(&input));
-    if (auto fault = qv::testhost::check_expansion(input, *output, false)) {
-        std::fprintf(stderr, "fault: %s\n", fault->c_str());
-        std::abort();
-    }
+    qv::fuzz::run_on_large_stack([&] {
+        const qv::testhost::Output output(qv_expand(&input));
+        if (auto fault = qv::testhost::check_expansion(input, *output, false)) {
+            std::fprintf(stderr, "fault: %s\n", fault->c_str());
+            std::abort();
+        }
+    });
     return 0;
 }
