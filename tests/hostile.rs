@@ -81,6 +81,13 @@ macro_rules! joint_at_the_edge {
 }
 joint_at_the_edge!(5.., Vec<u8>, 2);
 
+// Punctuation right after a colon makes the colon joint.
+pub struct Pair<'a> { a: &'a i32, b: i32 }
+#[quarvel_macros::corresponds(native)]
+pub fn unspaced_colons(p: Pair, g: fn(x:&i32) -> i32) -> i32 {
+    match p { Pair { a:&a, b:-1 } => g(&a), _ => 0 }
+}
+
 macro_rules! whole {
     ($i:item) => { $i };
 }
@@ -106,7 +113,8 @@ fn expanding_source() -> String {
     src += "        assert_eq!(fragments_public(&1), 7);\n        assert_eq!(fragments_private(&(1, 2)), 8);\n";
     src += "        assert_eq!((argument_expr(), argument_tt(), argument_path()), (1, 2, 3));\n";
     src += "        assert_eq!((body_fragment(), whole_item()), (5, 6));\n";
-    src += "        assert_eq!((edge_fragments(7), edge_fragments(0)), (1, 2));\n    }\n}\n";
+    src += "        assert_eq!((edge_fragments(7), edge_fragments(0)), (1, 2));\n";
+    src += "        assert_eq!(unspaced_colons(Pair { a: &4, b: -1 }, |x| *x + 1), 5);\n    }\n}\n";
     src
 }
 

@@ -51,9 +51,8 @@ void corresponds(const qv_input &in, const Tokens &tokens, Printer &out) {
 
 extern "C" qv_output *qv_expand(const qv_input *input) noexcept {
     auto *result = new qv::OwnedOutput();
-    qv::Tokens tokens(input->tokens, input->arena);
-    const std::vector<std::uint64_t> unjoined = qv::unjoined_at_none_groups(input->tokens, input->arg_len + input->item_len);
-    if (!unjoined.empty()) tokens.set_unjoined(unjoined.data());
+    const qv::TokenTable table(*input);
+    const qv::Tokens &tokens = table.tokens();
     qv::Printer out(tokens);
     // The output is the item again plus a few dozen entries of documentation.
     out.reserve(std::size_t{input->item_len} + 64);

@@ -2,18 +2,25 @@
 
 namespace qv {
 
-std::vector<std::uint64_t> unjoined_at_none_groups(const qv_token *tokens, TokenIndex count) {
-    std::vector<std::uint64_t> bits;
-    auto mark = [&](TokenIndex i) {
-        if (bits.empty()) bits.assign(count / 64 + 1, 0);
-        bits[i / 64] |= std::uint64_t{1} << (i % 64);
-    };
+namespace {
+
+void mark(std::vector<std::uint64_t> &bits, TokenIndex i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+std::vector<std::uint64_t> group_ends(const qv_token *tokens, TokenIndex count) {
+    std::vector<std::uint64_t> bits(count / 64 + 1, 0);
     for (TokenIndex h = 0; h < count; ++h) {
-        if (tokens[h].kind != QV_GROUP || tokens[h].delim != QV_NONE) continue;
-        if (h > 0) mark(h - 1);
-        if (tokens[h].extent > 0) mark(h + tokens[h].extent);
+        if (tokens[h].kind == QV_GROUP && tokens[h].extent > 0) mark(bits, h + tokens[h].extent);
     }
     return bits;
+}
+
+} // namespace
+
+TokenTable::TokenTable(const qv_token *tokens, const char *arena, TokenIndex count)
+    : group_ends_(group_ends(tokens, count)), view_(tokens, arena, count, group_ends_.data()) {}
+
+TokenTable::TokenTable(const qv_input &input) : TokenTable(input.tokens, input.arena, input.arg_len + input.item_len) {
+    if (input.arg_len > 0) mark(group_ends_, input.arg_len - 1);
 }
 
 } // namespace qv

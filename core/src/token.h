@@ -22,10 +22,10 @@ enum class Delim : std::uint8_t {
 
 class Tokens {
 public:
-    Tokens(const qv_token *tokens, const char *arena) : tokens_(tokens), arena_(arena) {}
-
-    // `bits` (see unjoined_at_none_groups) outlives this view and its copies.
-    void set_unjoined(const std::uint64_t *bits) { unjoined_ = bits; }
+    // `group_ends` holds one bit per token, set on the last token of each
+    // group (see TokenTable), and outlives the view and its copies.
+    Tokens(const qv_token *tokens, const char *arena, TokenIndex count, const std::uint64_t *group_ends)
+        : tokens_(tokens), arena_(arena), count_(count), group_ends_(group_ends) {}
 
     const qv_token &operator[](TokenIndex i) const { return tokens_[i]; }
 
@@ -56,11 +56,12 @@ public:
     }
     // The joint flag as it came.
     bool joint_flag(TokenIndex i) const { return (tokens_[i].flags & QV_FLAG_JOINT) != 0; }
-    // Joint to the next token of the same group: a flag on the last token of
-    // a none-delimited group, or on the token before one, joins nothing, as
-    // the compiler never glues tokens across a group's edge.
+    // Joint to a punctuation character right after it in the same group.
+    // The flag alone says less: a macro_rules fragment's last token keeps the
+    // spacing it had where it was written (`«5..»=>` has a joint `.`), and
+    // the compiler glues no tokens across a group's edge.
     bool is_joint(TokenIndex i) const {
-        return joint_flag(i) && (unjoined_ == nullptr || (unjoined_[i / 64] >> (i % 64) & 1) == 0);
+        return joint_flag(i) && i + 1 < count_ && is_punct(i + 1) && (group_ends_[i / 64] >> (i % 64) & 1) == 0;
     }
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
@@ -75,6 +76,10 @@ public:
         return true;
     }
 
+    // The first `:` of a `::`: a joint `:` before `&` (`S { a:&x }`) is a
+    // lone colon.
+    bool is_path_sep(TokenIndex i) const { return is_punct(i, ':') && is_joint(i) && is_punct(i + 1, ':'); }
+
     Delim delim(TokenIndex i) const { return static_cast<Delim>(tokens_[i].delim); }
     Span span(TokenIndex i) const { return tokens_[i].span; }
     Span open_span(TokenIndex i) const { return tokens_[i].open; }
@@ -87,11 +92,25 @@ public:
 private:
     const qv_token *tokens_;
     const char *arena_;
-    const std::uint64_t *unjoined_ = nullptr;
+    TokenIndex count_;
+    const std::uint64_t *group_ends_;
 };
 
-// One bit per token of tokens[0, count), set where a joint flag joins nothing
-// (see Tokens::is_joint); empty when no none-delimited group is there.
-std::vector<std::uint64_t> unjoined_at_none_groups(const qv_token *tokens, TokenIndex count);
+// The tokens of one expansion and where their groups end; hands out views.
+class TokenTable {
+public:
+    TokenTable(const qv_token *tokens, const char *arena, TokenIndex count);
+    // The argument and the item are two streams: the argument's last token
+    // joins nothing either.
+    explicit TokenTable(const qv_input &input);
+    TokenTable(const TokenTable &) = delete;
+    TokenTable &operator=(const TokenTable &) = delete;
+
+    const Tokens &tokens() const { return view_; }
+
+private:
+    std::vector<std::uint64_t> group_ends_;
+    Tokens view_;
+};
 
 } // namespace qv

@@ -207,7 +207,10 @@ std::string source_text(const std::vector<Piece> &pieces) {
     for (const Piece &p : pieces) {
         if (!glued) out += ' ';
         out += p.text;
-        glued = p.joint;
+        // A joint character that ends a none group stays glued through the
+        // `»`, as the lexer reads it.
+        const bool none_close = p.kind == Piece::Kind::Close && p.text == closer(QV_NONE);
+        if (!none_close) glued = p.joint;
     }
     return out;
 }

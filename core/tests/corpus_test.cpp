@@ -80,9 +80,8 @@ std::vector<std::string> source_run(const qv::Tokens &t, TokenIndex begin, Token
     return v;
 }
 
-void check_signature(const Stream &stream, const SpanTable &spans, const fs::path &file, TokenIndex start,
+void check_signature(const qv::Tokens &t, const SpanTable &spans, const fs::path &file, TokenIndex start,
                      TokenIndex scope_end, Tally &tally) {
-    qv::Tokens t(stream.tokens.data(), stream.arena.data());
     qv::ParseState state(t, SpanTable::kCallSite);
     qv::Cursor c(state, start, scope_end, SpanTable::kCallSite);
     qv::Arena arena;
@@ -123,12 +122,14 @@ void scan_file(const fs::path &file, Tally &tally) {
         ++tally.unlexed;
         return;
     }
-    const qv::Tokens t(stream.tokens.data(), stream.arena.data());
-    qv::testhost::for_each_fn(t, static_cast<TokenIndex>(stream.tokens.size()),
+    const auto n = static_cast<TokenIndex>(stream.tokens.size());
+    const qv::TokenTable table(stream.tokens.data(), stream.arena.data(), n);
+    const qv::Tokens &t = table.tokens();
+    qv::testhost::for_each_fn(t, n,
                               [&](TokenIndex, const std::vector<TokenIndex> &siblings, TokenIndex scope_end) {
                                   std::size_t k = siblings.size() - 1; // the `fn`
                                   while (k > 0 && is_qualifier(t, siblings[k - 1])) --k;
-                                  check_signature(stream, spans, file, siblings[k], scope_end, tally);
+                                  check_signature(t, spans, file, siblings[k], scope_end, tally);
                               });
 }
 

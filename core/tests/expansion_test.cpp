@@ -201,7 +201,8 @@ protected:
     std::string render(const qv::ParseError &error) {
         host.load("x", "a b");
         const qv_input &in = host.input();
-        qv::Tokens tokens(in.tokens, in.arena);
+        const qv::TokenTable table(in);
+        const qv::Tokens &tokens = table.tokens();
         qv::Printer printer(tokens);
         qv::print_compile_error(error, in.call_site, printer);
         qv_output out{printer.entries().data(), printer.entries().size(), printer.arena().data(),

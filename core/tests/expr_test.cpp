@@ -91,7 +91,8 @@ std::string shape(std::string_view text) {
     qv::testhost::Host host;
     if (auto error = host.load("x", text)) return "lex error " + error->to_string();
     const qv_input &in = host.input();
-    qv::Tokens tokens(in.tokens, in.arena);
+    const qv::TokenTable table(in);
+    const qv::Tokens &tokens = table.tokens();
     qv::ParseState state(tokens, in.call_site);
     qv::Cursor c(state, in.arg_len, in.arg_len + in.item_len, in.call_site);
     qv::Arena arena;

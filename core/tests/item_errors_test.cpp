@@ -22,7 +22,8 @@ std::string item_result(std::string_view text) {
     Host host;
     if (auto error = host.load("x", text)) return "lex error " + error->to_string();
     const qv_input &in = host.input();
-    qv::Tokens tokens(in.tokens, in.arena);
+    const qv::TokenTable table(in);
+    const qv::Tokens &tokens = table.tokens();
     qv::ParseState state(tokens, in.call_site);
     qv::Arena arena;
     auto fn = qv::syntax::parse_function_item(state, in.arg_len, in.arg_len + in.item_len, arena);

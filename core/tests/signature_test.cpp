@@ -105,6 +105,7 @@ const Case kRoundTrips[] = {
     {"PatternForms",
      "fn f(_: u8, (a, b, ..): T, [x, .., y]: [u8; 4], &c: &u8, &mut d: &mut u8, &&e: &&u8, (f): u8)"},
     {"StructPatterns", "fn f(S { a, ref mut b, c: C(d), 0: e, .. }: S, T(x, ..): T, Self { y }: Self)"},
+    {"UnspacedColons", "fn f(S { a:&b, c:-1 }: S, g: fn(x:&u8), h:&u8)"},
     {"PathPatterns", "fn f(m::A: A, <T as Tr>::C: u8, m!(): u8)"},
     {"RangePatterns", "fn f(1..=5: u8, 1..: u8, ..=5: u8, -5..-1: i8, 'a'...'z': char, A..=B: u8)"},
     {"LiteralPatterns", "fn f(1: u8, -1: i8, true: bool, \"s\": &str, 1.5: f32)"},

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = 1; y", "if a {} b", "match x {} loop {} while a {} for x in y {} {} unsafe {} 'a: {}",
                     "m!(); m![]; m! {} n", "m! {} ;", "m!()", ";;", "; x ;", "{ #![allow(x)] 1 }",
                     "#[cfg(x)] f(); #[inline] fn g() {}", "async { 1 }; x", "const { 1 } x", "x.await?;",
-                    "if a {}.b(); c", "{ 1 }.to_string(); x", "«x»; y", "let v = try!(x); try!(y)?; v"));
+                    "if a {}.b(); c", "{ 1 }.to_string(); x", "«x»; y", "let v = try!(x); try!(y)?; v",
+                    "let S { a:&x, b:-1 } = y; 'a:{} x"));
 
 // A none-delimited group that holds no expression is read through and
 // printed without its delimiters, as the compiler reads it.

@@ -153,8 +153,9 @@ int main(int argc, char **argv) {
         std::cerr << paths[0] << ":" << error->to_string() << "\n";
         return 1;
     }
-    const qv::Tokens t(stream.tokens.data(), stream.arena.data());
     const auto n = static_cast<TokenIndex>(stream.tokens.size());
+    const qv::TokenTable table(stream.tokens.data(), stream.arena.data(), n);
+    const qv::Tokens &t = table.tokens();
     const Offsets offsets(source);
 
     std::vector<Insertion> insertions = find_functions(t, n, spans, offsets);

@@ -89,7 +89,7 @@ bool at_dot(const Cursor &c) { return c.at_punct('.') && !c.at_punct(".."); }
 bool at_label(const Cursor &c) {
     if (!at_lifetime(c)) return false;
     TokenIndex colon;
-    return c.peek_nth(2, colon) && c.tokens().is_punct(colon, ':') && !c.tokens().is_joint(colon);
+    return c.peek_nth(2, colon) && c.tokens().is_punct(colon, ':') && !c.tokens().is_path_sep(colon);
 }
 
 // A none-delimited group with tokens in it; empty ones stand for nothing.

@@ -107,7 +107,7 @@ Result<FieldPat> parse_field(Cursor &c, Arena &arena) {
     QV_CHECK(parse_outer_attributes(c, arena, f.attrs));
     TokenIndex second;
     const bool named = (c.at_ident() || c.at_literal()) && c.peek_nth(1, second) &&
-                       c.tokens().is_punct(second, ':') && !c.tokens().is_joint(second);
+                       c.tokens().is_punct(second, ':') && !c.tokens().is_path_sep(second);
     if (named) {
         f.has_colon = true;
         f.member = c.next();

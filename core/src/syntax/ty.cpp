@@ -109,7 +109,7 @@ Result<Type *> parse_fn_ptr(Cursor &c, Arena &arena, BoundLifetimes *lifetimes) 
             TokenIndex second;
             const bool named = inner.at_ident() && inner.peek_nth(1, second) &&
                                inner.tokens().is_punct(second, ':') &&
-                               !(inner.tokens().is_joint(second)) &&
+                               !inner.tokens().is_path_sep(second) &&
                                (inner.tokens().is_keyword(inner.peek(), "_") ||
                                 !is_reserved_word(inner.tokens().text(inner.peek())) ||
                                 inner.tokens().is_raw(inner.peek()));
