@@ -22,10 +22,11 @@ enum class Delim : std::uint8_t {
 
 class Tokens {
 public:
-    // `group_ends` holds one bit per token, set on the last token of each
-    // group (see TokenTable), and outlives the view and its copies.
-    Tokens(const qv_token *tokens, const char *arena, TokenIndex count, const std::uint64_t *group_ends)
-        : tokens_(tokens), arena_(arena), count_(count), group_ends_(group_ends) {}
+    // `stream_ends` holds one bit per token, set on the last token of each
+    // group and of the whole stream (see TokenTable), and outlives the view
+    // and its copies.
+    Tokens(const qv_token *tokens, const char *arena, const std::uint64_t *stream_ends)
+        : tokens_(tokens), arena_(arena), stream_ends_(stream_ends) {}
 
     const qv_token &operator[](TokenIndex i) const { return tokens_[i]; }
 
@@ -61,7 +62,7 @@ public:
     // spacing it had where it was written (`«5..»=>` has a joint `.`), and
     // the compiler glues no tokens across a group's edge.
     bool is_joint(TokenIndex i) const {
-        return joint_flag(i) && i + 1 < count_ && is_punct(i + 1) && (group_ends_[i / 64] >> (i % 64) & 1) == 0;
+        return joint_flag(i) && (stream_ends_[i / 64] >> (i % 64) & 1) == 0 && is_punct(i + 1);
     }
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
@@ -92,8 +93,8 @@ public:
 private:
     const qv_token *tokens_;
     const char *arena_;
-    TokenIndex count_;
-    const std::uint64_t *group_ends_;
+    // Every cursor holds a copy: no size field, the bits end the stream.
+    const std::uint64_t *stream_ends_;
 };
 
 // The tokens of one expansion and where their groups end; hands out views.
@@ -109,7 +110,7 @@ public:
     const Tokens &tokens() const { return view_; }
 
 private:
-    std::vector<std::uint64_t> group_ends_;
+    std::vector<std::uint64_t> stream_ends_;
     Tokens view_;
 };
 
