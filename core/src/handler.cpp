@@ -57,6 +57,7 @@ extern "C" qv_output *qv_expand(const qv_input *input) noexcept {
     // The output is the item again plus a few dozen entries of documentation.
     out.reserve(std::size_t{input->item_len} + 64);
     qv::corresponds(*input, tokens, out);
+    if (table.has_none_groups()) out.settle_spacing();
     result->entry_store = std::move(out.entries());
     result->arena_store = std::move(out.arena());
     result->entries = result->entry_store.data();

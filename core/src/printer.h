@@ -57,7 +57,6 @@ public:
 
     void close_group(std::size_t group) {
         entries_[group].extent = static_cast<std::uint32_t>(entries_.size() - group - 1);
-        at_group_edge_ = true;
     }
 
     // The input group at i rebuilt around `print_contents`, with the whole
@@ -72,23 +71,22 @@ public:
     // Input tokens [begin, end) kept as they came; groups among them are
     // rebuilt with their whole span. The flat layout maps one to one, so this
     // needs no recursion.
-    // Spacing inside the range stays as it came: every token keeps its
-    // neighbours.
     void tokens_as_is(TokenIndex begin, TokenIndex end) {
-        bool last_in_group = false;
         for (TokenIndex i = begin; i < end; ++i) {
             if (tokens_.is_group(i)) {
                 std::size_t g = open_group(tokens_.delim(i), tokens_.span(i));
                 entries_[g].extent = tokens_[i].extent;
-                last_in_group = last_in_group || tokens_.after(i) == end;
-            } else if (i == begin) {
-                copy(i);
             } else {
-                entries_.push_back(copy_entry(i));
+                copy(i);
             }
         }
-        at_group_edge_ = last_in_group;
     }
+
+    // A copied joint punctuation character followed, in the same output
+    // group, by punctuation other than its own neighbour would glue to it in
+    // the compiler; it goes alone. That happens only where a none-delimited
+    // group was printed flat, so this pass runs only on input that has one.
+    void settle_spacing();
 
     std::vector<qv_out> &entries() { return entries_; }
     std::string &arena() { return arena_; }
@@ -100,13 +98,6 @@ private:
         return at;
     }
 
-    static qv_out copy_entry(TokenIndex i) {
-        qv_out e{};
-        e.kind = QV_OUT_COPY;
-        e.value = i;
-        return e;
-    }
-
     void push(std::uint8_t kind, std::uint8_t flags, std::uint32_t value, std::size_t len, Span span) {
         qv_out e{};
         e.kind = kind;
@@ -114,35 +105,12 @@ private:
         e.value = value;
         e.text_len = static_cast<std::uint32_t>(len);
         e.span = span;
-        if (!at_group_edge_ && !entries_.empty()) unjoin_previous(e);
-        at_group_edge_ = false;
         entries_.push_back(e);
-    }
-
-    bool is_punct_entry(const qv_out &e) const {
-        return e.kind == QV_OUT_PUNCT || (e.kind == QV_OUT_COPY && tokens_.is_punct(e.value));
-    }
-
-    // A copied joint punctuation character now followed by punctuation
-    // other than its own neighbour (a none-delimited group printed flat, a
-    // token left out) would glue to it in the compiler: it goes alone.
-    void unjoin_previous(const qv_out &next) {
-        qv_out &prev = entries_.back();
-        if (prev.kind != QV_OUT_COPY || !tokens_.is_punct(prev.value) || !tokens_.joint_flag(prev.value)) return;
-        if (!is_punct_entry(next)) return;
-        if (next.kind == QV_OUT_COPY && next.value == prev.value + 1 && tokens_.is_joint(prev.value)) return;
-        const TokenIndex i = prev.value;
-        prev = qv_out{};
-        prev.kind = QV_OUT_PUNCT;
-        prev.value = static_cast<unsigned char>(tokens_.punct_char(i));
-        prev.span = tokens_.span(i);
     }
 
     const Tokens &tokens_;
     std::vector<qv_out> entries_;
     std::string arena_;
-    // True right after a group's end, where no two tokens can glue.
-    bool at_group_edge_ = false;
 };
 
 } // namespace qv

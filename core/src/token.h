@@ -108,9 +108,11 @@ public:
     TokenTable &operator=(const TokenTable &) = delete;
 
     const Tokens &tokens() const { return view_; }
+    bool has_none_groups() const { return has_none_groups_; }
 
 private:
     std::vector<std::uint64_t> stream_ends_;
+    bool has_none_groups_ = false;
     Tokens view_;
 };
 

@@ -80,8 +80,9 @@ std::vector<std::string> source_run(const qv::Tokens &t, TokenIndex begin, Token
     return v;
 }
 
-void check_signature(const qv::Tokens &t, const SpanTable &spans, const fs::path &file, TokenIndex start,
+void check_signature(const qv::TokenTable &table, const SpanTable &spans, const fs::path &file, TokenIndex start,
                      TokenIndex scope_end, Tally &tally) {
+    const qv::Tokens &t = table.tokens();
     qv::ParseState state(t, SpanTable::kCallSite);
     qv::Cursor c(state, start, scope_end, SpanTable::kCallSite);
     qv::Arena arena;
@@ -129,7 +130,7 @@ void scan_file(const fs::path &file, Tally &tally) {
                               [&](TokenIndex, const std::vector<TokenIndex> &siblings, TokenIndex scope_end) {
                                   std::size_t k = siblings.size() - 1; // the `fn`
                                   while (k > 0 && is_qualifier(t, siblings[k - 1])) --k;
-                                  check_signature(t, spans, file, siblings[k], scope_end, tally);
+                                  check_signature(table, spans, file, siblings[k], scope_end, tally);
                               });
 }
 

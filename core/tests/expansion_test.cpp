@@ -202,8 +202,7 @@ protected:
         host.load("x", "a b");
         const qv_input &in = host.input();
         const qv::TokenTable table(in);
-        const qv::Tokens &tokens = table.tokens();
-        qv::Printer printer(tokens);
+        qv::Printer printer(table.tokens());
         qv::print_compile_error(error, in.call_site, printer);
         qv_output out{printer.entries().data(), printer.entries().size(), printer.arena().data(),
                       printer.arena().size()};

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"S { a: }", "error unexpected end of input, expected an expression at 1:8"},
                     ErrorCase{"'a: x", "error expected `loop`, `while`, `for` or a block after a label at 1:5"},
                     ErrorCase{"|x| -> u8 x", "error expected curly braces at 1:11"},
+                    ErrorCase{"if a {} else", "error unexpected end of input, expected curly braces at site"},
+                    ErrorCase{"if a {} else x {}", "error expected curly braces at 1:14"},
                     ErrorCase{"match x { a => b c => d }", "error expected `,` at 1:18"}));
 
 // A struct literal is no operand where a block follows: the braces are the

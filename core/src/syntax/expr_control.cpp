@@ -59,6 +59,7 @@ Result<Expr *> Parser::if_expr() {
     if (c.at_keyword("if")) {
         QV_TRY(e->else_branch, if_expr());
     } else {
+        if (!c.at_group(Delim::Brace)) return c.error("expected curly braces");
         QV_TRY(e->else_branch, block_expr(Label{}));
     }
     return e;
