@@ -7,8 +7,10 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${1:-$root/build/fuzz}"
 mkdir -p "$out/obj"
 cxx="${CXX_FUZZ:-clang++-14}"
+# _GLIBCXX_SANITIZE_VECTOR: a read past a vector's size but within its
+# capacity (a token list read past its end) is a report too.
 flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra
-       -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+       -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -D_GLIBCXX_SANITIZE_VECTOR
        -I"$root/core/include" -I"$root/core/src" -I"$root/core/testhost")
 
 # Objects of the core and the test host, compiled in parallel, rebuilt when
