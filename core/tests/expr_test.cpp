@@ -88,22 +88,17 @@ struct Shape {
 };
 
 std::string shape(std::string_view text) {
-    qv::testhost::Host host;
-    if (auto error = host.load("x", text)) return "lex error " + error->to_string();
-    const qv_input &in = host.input();
-    const qv::TokenTable table(in);
-    const qv::Tokens &tokens = table.tokens();
-    qv::ParseState state(tokens, in.call_site);
-    qv::Cursor c(state, in.arg_len, in.arg_len + in.item_len, in.call_site);
-    qv::Arena arena;
-    auto tree = parse_expr(c, arena);
+    grammar_fixture::Parsing p(text);
+    if (p.lex_error) return "lex error " + p.lex_error->to_string();
+    const qv::Tokens &tokens = p.tokens();
+    auto tree = parse_expr(p.cursor, p.arena);
     if (!tree.ok()) return "error " + tree.error().messages().front().text;
-    if (!c.eof()) return "stopped early";
+    if (!p.cursor.eof()) return "stopped early";
     Shape s{tokens, [&](const Expr &e) {
                 qv::Printer out(tokens);
                 print_expr(e, out);
                 qv_output o = grammar_fixture::as_output(out);
-                std::string src = host.source(o);
+                std::string src = p.host.source(o);
                 while (!src.empty() && src.back() == ' ') src.pop_back();
                 return src;
             }};

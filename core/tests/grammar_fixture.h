@@ -5,6 +5,7 @@
 
 #include "host.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,23 @@ namespace grammar_fixture {
 struct Printed {
     std::string source; // the input tokens rendered
     std::string output; // what printing gave, or the error
+};
+
+// Test text loaded into a host, with the parse state and a cursor over the
+// whole item. On a lexing failure `lex_error` is set and the item is empty.
+struct Parsing {
+    explicit Parsing(std::string_view text)
+        : lex_error(host.load("x", text)), table(host.input()), state(table.tokens(), host.input().call_site),
+          cursor(state, host.input().arg_len, host.input().arg_len + host.input().item_len, host.input().call_site) {}
+
+    const qv::Tokens &tokens() const { return table.tokens(); }
+
+    qv::testhost::Host host;
+    std::optional<qv::testhost::LexError> lex_error;
+    qv::TokenTable table;
+    qv::ParseState state;
+    qv::Cursor cursor;
+    qv::Arena arena;
 };
 
 inline qv_output as_output(qv::Printer &out) {
@@ -37,22 +55,19 @@ inline std::string without_joints(std::string text) {
 template <class Parse, class Print>
 Printed round_trip(std::string_view text, Parse parse, Print print) {
     using qv::testhost::SpanStyle;
-    qv::testhost::Host host;
-    if (auto error = host.load("x", text)) return {"", "lex error " + error->to_string()};
-    const qv_input &in = host.input();
-    const qv::TokenTable table(in);
-    const qv::Tokens &tokens = table.tokens();
-    qv::ParseState state(tokens, in.call_site);
-    qv::Cursor c(state, in.arg_len, in.arg_len + in.item_len, in.call_site);
-    qv::Arena arena;
-    auto tree = parse(c, arena);
+    Parsing p(text);
+    if (p.lex_error) return {"", "lex error " + p.lex_error->to_string()};
+    const qv::testhost::Host &host = p.host;
+    const qv::Tokens &tokens = p.tokens();
+    qv::Cursor &c = p.cursor;
+    auto tree = parse(c, p.arena);
     if (!tree.ok()) {
         const auto &m = tree.error().messages().front();
         return {host.render_item(), "error " + m.text + " at " + host.render_span(m.first, SpanStyle::Start)};
     }
     if (!c.eof()) return {host.render_item(), "stopped at " + host.render_span(c.token_span(c.peek()), SpanStyle::Start)};
-    if (state.has_unread) {
-        return {host.render_item(), "unread token at " + host.render_span(tokens.span(state.unread), SpanStyle::Start)};
+    if (p.state.has_unread) {
+        return {host.render_item(), "unread token at " + host.render_span(tokens.span(p.state.unread), SpanStyle::Start)};
     }
     qv::Printer out(tokens);
     print(tree.value(), out);

@@ -7,32 +7,26 @@
 #include <string>
 #include <string_view>
 
-#include "arena.h"
-#include "cursor.h"
+#include "grammar_fixture.h"
 #include "syntax/function.h"
 
 namespace {
 
-using qv::testhost::Host;
 using qv::testhost::SpanStyle;
 
 // `message @ L:C` for a failed parse, `ok` otherwise; the call site prints
 // as `site`.
 std::string item_result(std::string_view text) {
-    Host host;
-    if (auto error = host.load("x", text)) return "lex error " + error->to_string();
-    const qv_input &in = host.input();
-    const qv::TokenTable table(in);
-    const qv::Tokens &tokens = table.tokens();
-    qv::ParseState state(tokens, in.call_site);
-    qv::Arena arena;
-    auto fn = qv::syntax::parse_function_item(state, in.arg_len, in.arg_len + in.item_len, arena);
+    grammar_fixture::Parsing p(text);
+    if (p.lex_error) return "lex error " + p.lex_error->to_string();
+    const qv_input &in = p.host.input();
+    auto fn = qv::syntax::parse_function_item(p.state, in.arg_len, in.arg_len + in.item_len, p.arena);
     if (fn.ok()) return "ok";
     const auto &messages = fn.error().messages();
     if (messages.size() != 1) return "messages: " + std::to_string(messages.size());
     const auto &m = messages.front();
-    std::string at = host.render_span(m.first, SpanStyle::Range);
-    if (m.last != m.first) at += " to " + host.render_span(m.last, SpanStyle::Range);
+    std::string at = p.host.render_span(m.first, SpanStyle::Range);
+    if (m.last != m.first) at += " to " + p.host.render_span(m.last, SpanStyle::Range);
     return m.text + " @ " + at;
 }
 
