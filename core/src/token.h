@@ -61,9 +61,7 @@ public:
     // The flag alone says less: a macro_rules fragment's last token keeps the
     // spacing it had where it was written (`«5..»=>` has a joint `.`), and
     // the compiler glues no tokens across a group's edge.
-    bool is_joint(TokenIndex i) const {
-        return joint_flag(i) && (stream_ends_[i / 64] >> (i % 64) & 1) == 0 && is_punct(i + 1);
-    }
+    bool is_joint(TokenIndex i) const { return joint_flag(i) && !ends_stream(i) && is_punct(i + 1); }
 
     // A keyword is a plain identifier whose text is the word; r#fn is no keyword.
     bool is_keyword(TokenIndex i, std::string_view word) const {
@@ -91,6 +89,8 @@ public:
     }
 
 private:
+    bool ends_stream(TokenIndex i) const { return (stream_ends_[i / 64] >> (i % 64) & 1) != 0; }
+
     const qv_token *tokens_;
     const char *arena_;
     // Every cursor holds a copy: no size field, the bits end the stream.
