@@ -14,7 +14,13 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -Wall -Wextra
        -I"$root/core/include" -I"$root/core/src" -I"$root/core/testhost")
 
 # Objects of the core and the test host, compiled in parallel, rebuilt when
-# the source is newer.
+# the source is newer or the compiler or flags changed (objects built two
+# ways would disagree on the vector annotations).
+stamp="$cxx ${flags[*]}"
+if [ "$(cat "$out/obj/flags" 2>/dev/null)" != "$stamp" ]; then
+    rm -f "$out"/obj/*.o
+    printf '%s' "$stamp" >"$out/obj/flags"
+fi
 mapfile -t sources < <(find "$root/core/src" "$root/core/testhost" -name '*.cpp' | sort)
 objects=()
 pids=()
