@@ -36,4 +36,9 @@ void for_each_fn(const Tokens &t, TokenIndex n,
     }
 }
 
+bool is_fn_qualifier(const Tokens &t, TokenIndex i) {
+    return t.is_keyword(i, "const") || t.is_keyword(i, "async") || t.is_keyword(i, "unsafe") ||
+           t.is_keyword(i, "safe") || t.is_keyword(i, "extern") || t.is_string_literal(i);
+}
+
 } // namespace qv::testhost

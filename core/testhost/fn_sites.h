@@ -16,4 +16,8 @@ namespace qv::testhost {
 void for_each_fn(const Tokens &t, TokenIndex n,
                  const std::function<void(TokenIndex fn, const std::vector<TokenIndex> &siblings, TokenIndex scope_end)> &visit);
 
+// A word or ABI string that may stand between a function's visibility and
+// its `fn`: `const async unsafe safe extern "abi"`.
+bool is_fn_qualifier(const Tokens &t, TokenIndex i);
+
 } // namespace qv::testhost

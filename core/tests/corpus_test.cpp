@@ -41,11 +41,6 @@ std::string where(const SpanTable &spans, const fs::path &file, qv::Span span) {
     return s.str();
 }
 
-bool is_qualifier(const qv::Tokens &t, TokenIndex i) {
-    return t.is_keyword(i, "const") || t.is_keyword(i, "async") || t.is_keyword(i, "unsafe") ||
-           t.is_keyword(i, "safe") || t.is_keyword(i, "extern") || (t.is_literal(i) && t.text(i).starts_with('"'));
-}
-
 // The entries of the output, without the none-delimited groups and in the
 // notation `text@span`, and the same for the input run [begin, end).
 std::vector<std::string> printed(const qv::Printer &out, const qv::Tokens &t) {
@@ -129,7 +124,7 @@ void scan_file(const fs::path &file, Tally &tally) {
     qv::testhost::for_each_fn(t, n,
                               [&](TokenIndex, const std::vector<TokenIndex> &siblings, TokenIndex scope_end) {
                                   std::size_t k = siblings.size() - 1; // the `fn`
-                                  while (k > 0 && is_qualifier(t, siblings[k - 1])) --k;
+                                  while (k > 0 && qv::testhost::is_fn_qualifier(t, siblings[k - 1])) --k;
                                   check_signature(table, spans, file, siblings[k], scope_end, tally);
                               });
 }

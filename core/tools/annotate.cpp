@@ -55,19 +55,12 @@ struct Insertion {
     std::string text;
 };
 
-bool is_qualifier(const qv::Tokens &t, TokenIndex i) {
-    return t.is_keyword(i, "const") || t.is_keyword(i, "async") || t.is_keyword(i, "unsafe") ||
-           t.is_keyword(i, "safe") || t.is_keyword(i, "extern") || t.is_keyword(i, "default") ||
-           (t.is_literal(i) && (t.text(i).starts_with('"') || t.text(i).starts_with("r\"") ||
-                                t.text(i).starts_with("r#")));
-}
-
 // The first token of the item's qualifiers and visibility: the siblings before
 // `fn` walked back over `const async unsafe safe extern "abi" default` and
 // `pub` / `pub(...)`.
 TokenIndex item_start(const qv::Tokens &t, const std::vector<TokenIndex> &siblings) {
     std::size_t k = siblings.size() - 1;  // the `fn`
-    while (k > 0 && is_qualifier(t, siblings[k - 1])) --k;
+    while (k > 0 && (qv::testhost::is_fn_qualifier(t, siblings[k - 1]) || t.is_keyword(siblings[k - 1], "default"))) --k;
     if (k > 0 && t.is_keyword(siblings[k - 1], "pub")) {
         --k;
     } else if (k > 1 && t.is_group(siblings[k - 1], qv::Delim::Paren) && t.is_keyword(siblings[k - 2], "pub")) {
